@@ -1,0 +1,24 @@
+#include "frontend/FadeInScreen.h"
+
+ENG_REGISTER(FadeInScreen);
+
+void FadeInScreen::Register(eng::ClassBuilder<FadeInScreen>& b) {
+  b.field("speed", &FadeInScreen::speed).state("variation", &FadeInScreen::variation).state("alpha", &FadeInScreen::alpha);
+}
+
+void FadeInScreen::Start() {
+  texture = eng::Texture2D(1, 1);
+  texture.SetPixel(0, 0, eng::Color{0, 0, 0, 1});
+  texture.Apply();
+  alpha = 1;
+  variation = 1 / speed;
+}
+
+// The alpha keeps falling below 0; a cover that draws nothing may stay in the scene.
+void FadeInScreen::Update() { alpha -= variation * eng::Time::deltaTime(); }
+
+void FadeInScreen::OnGUI() {
+  eng::GUI::SetColor(eng::Color{0, 0, 0, alpha});
+  eng::GUI::DrawTexture(eng::Rect{0, 0, static_cast<float>(eng::Screen::width()), static_cast<float>(eng::Screen::height())},
+                        texture);
+}

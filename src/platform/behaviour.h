@@ -1,0 +1,64 @@
+// Base of every game class, and the timed routines that behaviours run.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <string>
+
+#include "platform/object.h"
+
+namespace eng {
+
+// A timed routine: a coroutine that may `co_await WaitForSeconds{s}`. Started with
+// Behaviour::StartCoroutine, stepped by the engine after the Updates of each frame, and
+// dropped when its behaviour is destroyed.
+class Routine {
+ public:
+  struct promise_type {
+    float wait = 0;  // seconds still to wait before the next step
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  ~Routine();
+  bool done() const { return !h_ || h_.done(); }
+  // Advances the routine by dt seconds; runs it on when its wait is over.
+  void step(float dt);
+
+ private:
+  std::coroutine_handle<promise_type> h_;
+};
+
+struct WaitForSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept { h.promise().wait = seconds; }
+  void await_resume() const noexcept {}
+};
+
+class Behaviour : public Component {
+ public:
+  // Lifecycle steps the engine calls; each game class overrides the ones it needs.
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnGUI() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnDestroy() {}
+
+  // Calls the handler of that name (no argument) on this behaviour after `seconds`.
+  void Invoke(const std::string& handler, float seconds);
+  void StartCoroutine(Routine routine);
+
+  bool awoken = false;
+  bool started = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+// What a registered field holds, so that the loader, the validator and the tools can set
+// and read it by name.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/resources.h"
+
+namespace eng {
+
+using Arg = std::variant<std::monostate, int, float, std::string, Obj>;
+int argInt(const Arg& a);
+float argFloat(const Arg& a);
+std::string argString(const Arg& a);
+Obj argObj(const Arg& a);
+std::string argToText(const Arg& a);
+
+// A control's or slider's call of a handler by name on a component of a target object.
+struct Binding {
+  Obj target;
+  std::string component;
+  std::string handler;
+  Arg arg;
+};
+using Bindings = std::vector<Binding>;
+
+enum class FieldBase { Int, Float, Bool, String, Object, Component, Sprite, Clip, Color, Bindings, AnimClip };
+
+struct FieldKind {
+  FieldBase base;
+  bool array = false;
+  const char* component = "";  // for FieldBase::Component: the component type
+  std::string describe() const;
+};
+
+struct AnimationClip;
+
+template <class F>
+struct FieldTraits;
+template <>
+struct FieldTraits<int> { static constexpr FieldKind kind{FieldBase::Int}; };
+template <>
+struct FieldTraits<float> { static constexpr FieldKind kind{FieldBase::Float}; };
+template <>
+struct FieldTraits<bool> { static constexpr FieldKind kind{FieldBase::Bool}; };
+template <>
+struct FieldTraits<std::string> { static constexpr FieldKind kind{FieldBase::String}; };
+template <>
+struct FieldTraits<Obj> { static constexpr FieldKind kind{FieldBase::Object}; };
+template <>
+struct FieldTraits<Sprite> { static constexpr FieldKind kind{FieldBase::Sprite}; };
+template <>
+struct FieldTraits<AudioClip> { static constexpr FieldKind kind{FieldBase::Clip}; };
+template <>
+struct FieldTraits<Color> { static constexpr FieldKind kind{FieldBase::Color}; };
+template <>
+struct FieldTraits<Bindings> { static constexpr FieldKind kind{FieldBase::Bindings}; };
+template <>
+struct FieldTraits<std::shared_ptr<const AnimationClip>> { static constexpr FieldKind kind{FieldBase::AnimClip}; };
+template <class C>
+struct FieldTraits<Ref<C>> { static constexpr FieldKind kind{FieldBase::Component, false, C::kType}; };
+template <class F>
+struct FieldTraits<std::vector<F>> {
+  static constexpr FieldKind kind{FieldTraits<F>::kind.base, true, FieldTraits<F>::kind.component};
+};
+
+}  // namespace eng

@@ -1,0 +1,572 @@
+#include "platform/loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "platform/widgets.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+std::string Problem::text() const {
+  std::string s = file + ": " + (path.empty() ? "(root)" : path);
+  if (!key.empty()) s += ": " + key;
+  return s + ": " + message;
+}
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 8;
+
+// "$include" marks the root of an expanded include: paths inside it start there.
+const char* kObjectKeys[] = {"name", "tag", "active", "rect", "scale", "components", "children", "template", "$include"};
+
+bool knownObjectKey(const std::string& k) {
+  for (const char* o : kObjectKeys)
+    if (k == o) return true;
+  return false;
+}
+
+std::string joinPath(const std::string& parent, const std::string& name) {
+  if (name.empty()) return parent;
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+// Finds the object at `path` under `root` ("" is the root itself).
+const json* resolveJson(const json& root, const std::string& path) {
+  const json* o = &root;
+  if (path.empty()) return o;
+  std::stringstream ss(path);
+  std::string seg;
+  while (std::getline(ss, seg, '/')) {
+    const json* next = nullptr;
+    if (o->contains("children") && (*o)["children"].is_array())
+      for (auto& c : (*o)["children"])
+        if (c.is_object() && c.value("name", std::string()) == seg) {
+          next = &c;
+          break;
+        }
+    if (!next) return nullptr;
+    o = next;
+  }
+  return o;
+}
+
+bool hasComponent(const json& obj, const std::string& type) {
+  if (!obj.contains("components") || !obj["components"].is_array()) return false;
+  for (auto& c : obj["components"])
+    if (c.is_object() && c.value("type", std::string()) == type) return true;
+  return false;
+}
+
+// Checks one file's tree. `root` is the object that paths start from.
+class Checker {
+ public:
+  Checker(const Loader& loader, std::string file, const json& root, std::vector<Problem>& out)
+      : loader_(loader), file_(std::move(file)), root_(root), out_(out) {}
+
+  void object(const json& o, const std::string& path, bool sceneRoot) { object(o, path, sceneRoot, root_); }
+
+ private:
+  void object(const json& o, const std::string& path, bool sceneRoot, const json& base) {
+    if (!o.is_object()) return problem(path, "", "an object must be a JSON object");
+    const json& b = o.contains("$include") ? o : base;
+    for (auto& [k, v] : o.items()) {
+      if (!knownObjectKey(k)) problem(path, k, "unknown key");
+      (void)v;
+    }
+    if (!sceneRoot && (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty()))
+      problem(path, "name", "missing or not a string");
+    if (o.contains("tag") && !o["tag"].is_string()) problem(path, "tag", "not a string");
+    if (o.contains("active") && !o["active"].is_boolean()) problem(path, "active", "not a boolean");
+    numbers(o, path, "rect", 4);
+    numbers(o, path, "scale", 2);
+    if (o.contains("components")) {
+      if (!o["components"].is_array()) {
+        problem(path, "components", "not an array");
+      } else if (sceneRoot && !o["components"].empty()) {
+        problem(path, "components", "a scene file's root carries no components");
+      } else {
+        int i = 0;
+        for (auto& c : o["components"]) component(o, c, path, "components[" + std::to_string(i++) + "]", b);
+      }
+    }
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) return problem(path, "children", "not an array");
+      for (auto& c : o["children"])
+        object(c, joinPath(path, c.is_object() ? c.value("name", std::string("?")) : "?"), false, b);
+    }
+  }
+
+  void problem(const std::string& path, const std::string& key, const std::string& msg) {
+    out_.push_back({file_, path, key, msg});
+  }
+
+  void numbers(const json& o, const std::string& path, const char* key, size_t n) {
+    if (!o.contains(key)) return;
+    const json& v = o[key];
+    bool ok = v.is_array() && v.size() == n;
+    if (ok)
+      for (auto& e : v) ok = ok && e.is_number();
+    if (!ok) problem(path, key, "must be " + std::to_string(n) + " numbers");
+  }
+
+  void component(const json& owner, const json& c, const std::string& path, const std::string& where, const json& base) {
+    base_ = &base;
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      return problem(path, where + ".type", "missing component type");
+    const std::string type = c["type"];
+    const ClassInfo* info = Registry::get().find(type);
+    if (!info) return problem(path, where + ".type", "unknown component " + type);
+    for (auto& [k, v] : c.items()) {
+      if (k == "type") continue;
+      auto f = info->fields.find(k);
+      const std::string key = type + "." + k;
+      if (f == info->fields.end()) {
+        problem(path, key, "unknown field of " + type);
+        continue;
+      }
+      if (!f->second.sceneSettable) {
+        problem(path, key, "set by the code, not by scene data");
+        continue;
+      }
+      value(owner, path, key, f->second.kind, v);
+    }
+  }
+
+  void value(const json& owner, const std::string& path, const std::string& key, const FieldKind& kind, const json& v) {
+    if (kind.array) {
+      if (!v.is_array()) return problem(path, key, "expected " + kind.describe());
+      FieldKind elem = kind;
+      elem.array = false;
+      int i = 0;
+      for (auto& e : v) value(owner, path, key + "[" + std::to_string(i++) + "]", elem, e);
+      return;
+    }
+    switch (kind.base) {
+      case FieldBase::Int:
+        if (!v.is_number_integer()) problem(path, key, "expected an integer");
+        break;
+      case FieldBase::Float:
+        if (!v.is_number()) problem(path, key, "expected a number");
+        break;
+      case FieldBase::Bool:
+        if (!v.is_boolean()) problem(path, key, "expected true or false");
+        break;
+      case FieldBase::String:
+        if (!v.is_string()) problem(path, key, "expected a string");
+        break;
+      case FieldBase::Color: {
+        Color c;
+        if (!v.is_string() || !parseColor(v.get<std::string>(), c)) problem(path, key, "expected \"#rrggbb[aa]\"");
+        break;
+      }
+      case FieldBase::Object:
+        objectPath(path, key, v);
+        break;
+      case FieldBase::Component: {
+        const json* target = objectPath(path, key, v);
+        if (target && !hasComponent(*target, kind.component))
+          problem(path, key, "no " + std::string(kind.component) + " on " + v.get<std::string>());
+        break;
+      }
+      case FieldBase::Sprite:
+        if (!v.is_string() || !validResourceName(v.get<std::string>()))
+          problem(path, key, "expected a sprite name");
+        else if (!loader_.spriteExists(v.get<std::string>()))
+          problem(path, key, "no sprite " + v.get<std::string>());
+        break;
+      case FieldBase::Clip:
+        if (!v.is_string() || !validResourceName(v.get<std::string>()))
+          problem(path, key, "expected a sound name");
+        else if (!loader_.clipExists(v.get<std::string>()))
+          problem(path, key, "no sound " + v.get<std::string>());
+        break;
+      case FieldBase::Bindings:
+        bindings(path, key, v);
+        break;
+      case FieldBase::AnimClip:
+        animClip(owner, path, key, v);
+        break;
+    }
+  }
+
+  const json* objectPath(const std::string& path, const std::string& key, const json& v) {
+    if (!v.is_string()) {
+      problem(path, key, "expected an object path");
+      return nullptr;
+    }
+    const json* target = resolveJson(*base_, v.get<std::string>());
+    if (!target) problem(path, key, "no object at " + v.get<std::string>());
+    return target;
+  }
+
+  void bindings(const std::string& path, const std::string& key, const json& v) {
+    if (!v.is_array()) return problem(path, key, "expected an array of bindings");
+    int i = 0;
+    for (auto& b : v) binding(path, key + "[" + std::to_string(i++) + "]", b);
+  }
+
+  void binding(const std::string& path, const std::string& key, const json& b) {
+    if (!b.is_object()) return problem(path, key, "a binding must be an object");
+    for (auto& [k, v] : b.items()) {
+      if (k != "target" && k != "component" && k != "handler" && k != "arg") problem(path, key + "." + k, "unknown key");
+      (void)v;
+    }
+    const json* target = objectPath(path, key + ".target", b.value("target", json("")));
+    const std::string type = b.value("component", std::string());
+    const std::string handler = b.value("handler", std::string());
+    const ClassInfo* info = Registry::get().find(type);
+    if (!info) return problem(path, key + ".component", "unknown component " + type);
+    if (target && !hasComponent(*target, type))
+      problem(path, key + ".component", "no " + type + " on " + b.value("target", std::string("(root)")));
+    auto h = info->handlers.find(handler);
+    if (h == info->handlers.end()) return problem(path, key + ".handler", "no handler " + type + "." + handler);
+    argument(path, key + ".arg", h->second.arg, b);
+  }
+
+  void argument(const std::string& path, const std::string& key, ArgKind kind, const json& b) {
+    const bool has = b.contains("arg");
+    if (kind == ArgKind::None) {
+      if (has) problem(path, key, "the handler takes no argument");
+      return;
+    }
+    if (!has) return problem(path, key, "the handler needs an argument");
+    const json& a = b["arg"];
+    const bool ok = (kind == ArgKind::Int && a.is_number_integer()) || (kind == ArgKind::Float && a.is_number()) ||
+                    (kind == ArgKind::String && a.is_string()) || (kind == ArgKind::Object && a.is_string());
+    if (!ok) return problem(path, key, "wrong kind of argument");
+    if (kind == ArgKind::Object) objectPath(path, key, a);
+  }
+
+  void animClip(const json& owner, const std::string& path, const std::string& key, const json& v) {
+    if (!v.is_object()) return problem(path, key, "expected an animation clip");
+    if (!v.value("length", json(0)).is_number()) problem(path, key + ".length", "expected a number");
+    if (v.contains("tracks")) {
+      int i = 0;
+      for (auto& t : v["tracks"]) track(owner, path, key + ".tracks[" + std::to_string(i++) + "]", t);
+    }
+    if (v.contains("events")) {
+      int i = 0;
+      for (auto& e : v["events"]) event(owner, path, key + ".events[" + std::to_string(i++) + "]", e);
+    }
+  }
+
+  void track(const json& owner, const std::string& path, const std::string& key, const json& t) {
+    if (!t.is_object()) return problem(path, key, "a track must be an object");
+    const std::string prop = t.value("property", std::string());
+    static const char* props[] = {"position", "scale", "alpha", "color", "active", "sprite"};
+    bool known = false;
+    for (const char* p : props) known = known || prop == p;
+    if (!known) problem(path, key + ".property", "unknown property " + prop);
+    if (!resolveJson(owner, t.value("path", std::string())))
+      problem(path, key + ".path", "no object at " + t.value("path", std::string()));
+    if (!t.contains("keys") || !t["keys"].is_array()) return problem(path, key + ".keys", "expected keys");
+    for (auto& k : t["keys"])
+      if (!k.is_array() || k.size() != 2 || !k[0].is_number()) problem(path, key + ".keys", "a key is [time, value]");
+      else if (prop == "sprite" && (!k[1].is_string() || !loader_.spriteExists(k[1].get<std::string>())))
+        problem(path, key + ".keys", "no sprite " + k[1].dump());
+  }
+
+  void event(const json& owner, const std::string& path, const std::string& key, const json& e) {
+    if (!e.is_object() || !e.value("time", json()).is_number()) return problem(path, key, "an event is {time, handler}");
+    const std::string handler = e.value("handler", std::string());
+    bool found = false;
+    for (auto& c : owner.value("components", json::array())) {
+      const ClassInfo* info = Registry::get().find(c.value("type", std::string()));
+      if (info && info->handlers.count(handler) && info->handlers.at(handler).arg == ArgKind::None) found = true;
+    }
+    if (!found) problem(path, key + ".handler", "no behaviour on this object has a handler " + handler);
+  }
+
+  const Loader& loader_;
+  std::string file_;
+  const json& root_;
+  const json* base_ = &root_;  // where the paths of the component being checked start
+  std::vector<Problem>& out_;
+};
+
+bool readJson(const std::string& file, json& out, std::string& err) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err = "missing file";
+    return false;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = json::parse(s.str(), nullptr, false);
+  if (out.is_discarded()) {
+    err = "not valid JSON";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Loader::Loader(std::string assetRoot) : root_(std::move(assetRoot)) {}
+
+std::string Loader::fileFor(const std::string& name, const std::string& ext) const {
+  if (!validResourceName(name)) return "";
+  return (std::filesystem::path(root_) / (name + ext)).string();
+}
+
+bool Loader::spriteExists(const std::string& name) const {
+  std::error_code ec;
+  const std::string png = fileFor(name, ".png");
+  return !png.empty() && (std::filesystem::exists(png, ec) || std::filesystem::exists(fileFor(name, ".svg"), ec));
+}
+
+bool Loader::clipExists(const std::string& name) const {
+  std::error_code ec;
+  const std::string wav = fileFor(name, ".wav");
+  return !wav.empty() && (std::filesystem::exists(wav, ec) || std::filesystem::exists(fileFor(name, ".ogg"), ec) ||
+                          std::filesystem::exists(fileFor(name, ".txt"), ec));
+}
+
+namespace {
+
+// Replaces every {"template": NAME} object by the root of that file, keeping the
+// including object's own name, tag, active, rect and scale.
+void expandIncludes(const Loader& loader, json& o, const std::string& file, const std::string& path, int depth,
+                    std::vector<Problem>& out) {
+  if (!o.is_object()) return;
+  if (o.contains("template")) {
+    const json ref = o["template"];
+    if (!ref.is_string() || !validResourceName(ref.get<std::string>()))
+      return out.push_back({file, path, "template", "expected a template name"});
+    if (depth >= kMaxIncludeDepth) return out.push_back({file, path, "template", "templates include too deeply"});
+    json inc;
+    std::string err;
+    const std::string incFile = loader.fileFor(ref.get<std::string>(), ".json");
+    if (!readJson(incFile, inc, err)) return out.push_back({file, path, "template", err + ": " + incFile});
+    expandIncludes(loader, inc, incFile, "", depth + 1, out);
+    for (const char* k : {"name", "tag", "active", "rect", "scale"})
+      if (o.contains(k)) inc[k] = o[k];
+    if (o.contains("components") || o.contains("children"))
+      out.push_back({file, path, "template", "an included object takes no components or children of its own"});
+    inc["$include"] = true;
+    o = std::move(inc);
+    return;
+  }
+  if (!o.contains("children") || !o["children"].is_array()) return;
+  for (auto& c : o["children"])
+    expandIncludes(loader, c, file, joinPath(path, c.is_object() ? c.value("name", std::string("?")) : "?"), depth,
+                   out);
+}
+
+bool readTemplate(const Loader& loader, const std::string& name, Template& t, std::vector<Problem>& out) {
+  t.name = name;
+  t.file = loader.fileFor(name, ".json");
+  if (t.file.empty()) {
+    out.push_back({name, "", "", "refused resource name"});
+    return false;
+  }
+  std::string err;
+  if (!readJson(t.file, t.root, err)) {
+    out.push_back({t.file, "", "", err});
+    return false;
+  }
+  t.scene = name.rfind("scenes/", 0) == 0;
+  const size_t before = out.size();
+  expandIncludes(loader, t.root, t.file, "", 0, out);
+  Checker(loader, t.file, t.root, out).object(t.root, "", t.scene);
+  return out.size() == before;
+}
+
+}  // namespace
+
+std::vector<Problem> Loader::check(const std::string& name) {
+  std::vector<Problem> out;
+  Template t;
+  readTemplate(*this, name, t, out);
+  return out;
+}
+
+TemplatePtr Loader::load(const std::string& name, Runtime* log) {
+  if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+  auto t = std::make_shared<Template>();
+  std::vector<Problem> problems;
+  if (!readTemplate(*this, name, *t, problems)) {
+    if (log)
+      for (auto& p : problems) log->log("scene data refused: " + p.text(), true);
+    return nullptr;
+  }
+  cache_[name] = t;
+  return t;
+}
+
+namespace {
+
+struct Built {
+  std::map<std::string, std::shared_ptr<GameObject>> byPath;
+  struct Pending {
+    std::shared_ptr<Component> component;
+    const json* spec;
+    std::string base;  // the path that the component's paths start from
+  };
+  std::vector<Pending> components;
+};
+
+std::shared_ptr<GameObject> buildObject(const json& o, const std::string& path, std::string base, Built& b) {
+  if (o.contains("$include")) base = path;
+  auto obj = std::make_shared<GameObject>();
+  obj->name = o.value("name", std::string());
+  obj->tag = o.value("tag", std::string());
+  obj->setActiveRaw(o.value("active", true));
+  if (o.contains("rect")) {
+    auto& r = o["rect"];
+    obj->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+  } else {
+    obj->rect = {0, 0, kCanvasWidth, kCanvasHeight};
+  }
+  if (o.contains("scale")) obj->scale = {o["scale"][0].get<float>(), o["scale"][1].get<float>()};
+  b.byPath.emplace(path, obj);
+  for (auto& c : o.value("components", json::array())) {
+    const ClassInfo* info = Registry::get().find(c["type"].get<std::string>());
+    auto comp = info->create();
+    obj->addComponent(comp);
+    b.components.push_back({comp, &c, base});
+  }
+  for (auto& c : o.value("children", json::array()))
+    obj->addChild(buildObject(c, joinPath(path, c["name"].get<std::string>()), base, b));
+  return obj;
+}
+
+class Assigner {
+ public:
+  Assigner(Built& b, const std::string& base) : b_(b), base_(base) {}
+
+  void component(Component& comp, const json& spec) {
+    const ClassInfo* info = Registry::get().find(comp.typeName());
+    for (auto& [k, v] : spec.items()) {
+      if (k == "type") continue;
+      const FieldInfo& f = info->fields.at(k);
+      set(f.kind, f, f.address(comp), v, comp);
+    }
+  }
+
+ private:
+  std::shared_ptr<GameObject> object(const json& path) const {
+    auto it = b_.byPath.find(joinPath(base_, path.get<std::string>()));
+    return it == b_.byPath.end() ? nullptr : it->second;
+  }
+
+  void set(const FieldKind& kind, const FieldInfo& f, void* addr, const json& v, Component& owner) {
+    if (kind.array) {
+      f.resize(addr, v.size());
+      FieldKind elem = kind;
+      elem.array = false;
+      for (size_t i = 0; i < v.size(); ++i) set(elem, f, f.element(addr, i), v[i], owner);
+      return;
+    }
+    switch (kind.base) {
+      case FieldBase::Int: *static_cast<int*>(addr) = v.get<int>(); break;
+      case FieldBase::Float: *static_cast<float*>(addr) = v.get<float>(); break;
+      case FieldBase::Bool: *static_cast<bool*>(addr) = v.get<bool>(); break;
+      case FieldBase::String: *static_cast<std::string*>(addr) = v.get<std::string>(); break;
+      case FieldBase::Color: parseColor(v.get<std::string>(), *static_cast<Color*>(addr)); break;
+      case FieldBase::Sprite: *static_cast<Sprite*>(addr) = Sprite{v.get<std::string>()}; break;
+      case FieldBase::Clip: *static_cast<AudioClip*>(addr) = AudioClip{v.get<std::string>()}; break;
+      case FieldBase::Object: {
+        auto o = object(v);
+        *static_cast<Obj*>(addr) = o ? Obj(o) : Obj();
+        break;
+      }
+      case FieldBase::Component: {
+        auto o = object(v);
+        *static_cast<RefBase*>(addr) = RefBase(o ? o->findByType(kind.component) : nullptr);
+        break;
+      }
+      case FieldBase::Bindings: *static_cast<Bindings*>(addr) = bindings(v); break;
+      case FieldBase::AnimClip:
+        *static_cast<std::shared_ptr<const AnimationClip>*>(addr) = clip(v);
+        break;
+    }
+    (void)owner;
+  }
+
+  Bindings bindings(const json& v) const {
+    Bindings out;
+    for (auto& j : v) {
+      Binding b;
+      auto target = object(j.value("target", json("")));
+      b.target = target ? Obj(target) : Obj();
+      b.component = j["component"].get<std::string>();
+      b.handler = j["handler"].get<std::string>();
+      const ClassInfo* info = Registry::get().find(b.component);
+      const ArgKind kind = info->handlers.at(b.handler).arg;
+      if (j.contains("arg")) {
+        const json& a = j["arg"];
+        if (kind == ArgKind::Int) b.arg = a.get<int>();
+        else if (kind == ArgKind::Float) b.arg = a.get<float>();
+        else if (kind == ArgKind::String) b.arg = a.get<std::string>();
+        else if (kind == ArgKind::Object) {
+          auto o = object(a);
+          b.arg = o ? Obj(o) : Obj();
+        }
+      }
+      out.push_back(std::move(b));
+    }
+    return out;
+  }
+
+  static std::shared_ptr<const AnimationClip> clip(const json& v) {
+    auto c = std::make_shared<AnimationClip>();
+    c->length = v.value("length", 0.0f);
+    c->loop = v.value("loop", false);
+    for (auto& t : v.value("tracks", json::array())) {
+      AnimationTrack tr;
+      tr.path = t.value("path", std::string());
+      tr.property = t.value("property", std::string());
+      for (auto& k : t["keys"]) tr.keys.push_back(key(k, tr.property));
+      c->tracks.push_back(std::move(tr));
+    }
+    for (auto& e : v.value("events", json::array())) c->events.push_back({e["time"].get<float>(), e["handler"]});
+    return c;
+  }
+
+  static AnimationKey key(const json& k, const std::string& prop) {
+    AnimationKey key;
+    key.time = k[0].get<float>();
+    const json& v = k[1];
+    if (prop == "active") key.flag = v.is_boolean() && v.get<bool>();
+    else if (prop == "sprite") key.text = v.is_string() ? v.get<std::string>() : "";
+    else if (prop == "color") {
+      Color c;
+      if (v.is_string()) parseColor(v.get<std::string>(), c);
+      key.values = {c.r, c.g, c.b, c.a};
+    } else if (v.is_array()) {
+      for (auto& n : v) key.values.push_back(n.is_number() ? n.get<float>() : 0);
+    } else if (v.is_number()) {
+      key.values = {v.get<float>()};
+    }
+    return key;
+  }
+
+  Built& b_;
+  std::string base_;
+};
+
+}  // namespace
+
+std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t, Runtime&) const {
+  Built b;
+  std::vector<std::shared_ptr<GameObject>> roots;
+  if (t.scene) {
+    for (auto& c : t.root.value("children", json::array())) roots.push_back(buildObject(c, c["name"], "", b));
+  } else {
+    roots.push_back(buildObject(t.root, "", "", b));
+  }
+  // In a scene file a path's first segment names a root object; in a template "" is its
+  // root; inside an included template, paths start at the include's root.
+  for (auto& p : b.components) Assigner(b, p.base).component(*p.component, *p.spec);
+  return roots;
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+// Scene data: reading, checking and instantiating scene files and templates.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/object.h"
+#include "platform/resources.h"
+
+namespace eng {
+
+class Runtime;
+
+// One thing wrong with a file, named by file, object path and key.
+struct Problem {
+  std::string file;
+  std::string path;
+  std::string key;
+  std::string message;
+  std::string text() const;  // "FILE: PATH: KEY: MESSAGE"
+};
+
+struct Template {
+  std::string name;    // resource name, "gameScenes/room1"
+  std::string file;    // file path, for messages
+  bool scene = false;  // a scene file: its children are root objects
+  nlohmann::json root; // checked, with every "template" include expanded
+};
+
+class Loader {
+ public:
+  explicit Loader(std::string assetRoot);
+  const std::string& assetRoot() const { return root_; }
+
+  // The checked template of that resource name, or null after writing the reason to
+  // `log` (which may be null). Results are cached.
+  TemplatePtr load(const std::string& name, Runtime* log);
+  // Reads and checks one resource without caching; every problem found.
+  std::vector<Problem> check(const std::string& name);
+  bool spriteExists(const std::string& name) const;
+  bool clipExists(const std::string& name) const;
+  // The file behind a resource name with that extension, or "" when the name is refused.
+  std::string fileFor(const std::string& name, const std::string& ext) const;
+
+  // Creates the objects of a template; the new roots in tree order. Awake is left to the
+  // caller. Field values are resolved inside the new objects.
+  std::vector<std::shared_ptr<GameObject>> build(const Template& t, Runtime& rt) const;
+
+ private:
+  std::string root_;
+  std::map<std::string, TemplatePtr> cache_;
+};
+
+}  // namespace eng

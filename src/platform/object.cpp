@@ -1,0 +1,137 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/runtime.h"
+
+namespace eng {
+
+GameObject* Obj::get() const {
+  auto s = p_.lock();
+  return s && !s->destroyed() ? s.get() : nullptr;
+}
+
+std::string Obj::name() const {
+  GameObject* o = get();
+  return o ? o->name : "";
+}
+
+bool Obj::activeSelf() const {
+  GameObject* o = get();
+  return o && o->activeSelf();
+}
+
+bool Obj::activeInHierarchy() const {
+  GameObject* o = get();
+  return o && o->activeInHierarchy();
+}
+
+void Obj::SetActive(bool active) const {
+  GameObject* o = get();
+  if (!o) return;
+  if (Runtime* rt = Runtime::current()) {
+    rt->setActive(*o, active);
+  } else {
+    o->setActiveRaw(active);
+  }
+}
+
+void Obj::Destroy() const {
+  if (!get()) return;
+  if (Runtime* rt = Runtime::current()) rt->destroy(*this);
+}
+
+Obj Obj::FindChild(const std::string& childName) const {
+  GameObject* o = get();
+  if (!o) return {};
+  for (auto& c : o->children())
+    if (c->name == childName && !c->destroyed()) return Obj(c);
+  return {};
+}
+
+void Obj::SetParent(const Obj& parent) const {
+  GameObject* o = get();
+  GameObject* p = parent.get();
+  if (!o || !p) return;
+  if (Runtime* rt = Runtime::current()) rt->setParent(*o, p);
+}
+
+void Obj::SetLocalPosition(Vec2 p) const {
+  if (GameObject* o = get()) {
+    o->rect.x = p.x;
+    o->rect.y = p.y;
+  }
+}
+
+void Obj::SetLocalScale(Vec2 s) const {
+  if (GameObject* o = get()) o->scale = s;
+}
+
+Obj Component::gameObject() const { return owner_ ? owner_->handle() : Obj(); }
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_ || o->destroyed_) return false;
+  return true;
+}
+
+void GameObject::addChild(const std::shared_ptr<GameObject>& child) {
+  child->removeFromParent();
+  child->parent_ = this;
+  children_.push_back(child);
+}
+
+void GameObject::removeFromParent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove_if(sib.begin(), sib.end(), [this](auto& c) { return c.get() == this; }), sib.end());
+  parent_ = nullptr;
+}
+
+void GameObject::addComponent(const std::shared_ptr<Component>& c) {
+  c->owner_ = this;
+  components_.push_back(c);
+}
+
+void GameObject::removeComponent(Component* c) {
+  components_.erase(std::remove_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; }),
+                    components_.end());
+}
+
+void GameObject::markDestroyed() {
+  destroyed_ = true;
+  for (auto& c : children_) c->markDestroyed();
+}
+
+std::shared_ptr<Component> GameObject::findByType(const std::string& type) const {
+  for (auto& c : components_)
+    if (c->typeName() == type) return c;
+  return nullptr;
+}
+
+Vec2 GameObject::worldScale() const {
+  Vec2 s = scale;
+  for (const GameObject* p = parent_; p; p = p->parent_) {
+    s.x *= p->scale.x;
+    s.y *= p->scale.y;
+  }
+  return s;
+}
+
+Vec2 GameObject::toWorld(Vec2 local) const {
+  // Scale about the rectangle's centre, then place in the parent's space.
+  Vec2 p{rect.x + rect.w / 2 + (local.x - rect.w / 2) * scale.x, rect.y + rect.h / 2 + (local.y - rect.h / 2) * scale.y};
+  return parent_ ? parent_->toWorld(p) : p;
+}
+
+Rect GameObject::worldRect() const {
+  Vec2 a = toWorld({0, 0});
+  Vec2 b = toWorld({rect.w, rect.h});
+  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+std::string GameObject::path() const {
+  return parent_ ? parent_->path() + "/" + name : name;
+}
+
+}  // namespace eng

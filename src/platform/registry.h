@@ -1,0 +1,144 @@
+// Registration tables: each component class lists its scene-settable fields and its
+// handlers once, by their exact names, and the engine, the loader and the tools work
+// from those tables.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/behaviour.h"
+#include "platform/fields.h"
+
+namespace eng {
+
+struct HandlerInfo {
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const Arg&)> call;
+};
+
+struct FieldInfo {
+  FieldKind kind;
+  bool sceneSettable = true;  // false: read by tools only (state the code sets)
+  std::function<void*(Component&)> address;
+  // For arrays: the element count, a resize, and an element's address.
+  std::function<size_t(void*)> size;
+  std::function<void(void*, size_t)> resize;
+  std::function<void*(void*, size_t)> element;
+};
+
+template <class F>
+struct ArrayAccess {
+  static void fill(FieldInfo&) {}
+};
+template <class E>
+struct ArrayAccess<std::vector<E>> {
+  static void fill(FieldInfo& f) {
+    f.size = [](void* v) { return static_cast<std::vector<E>*>(v)->size(); };
+    f.resize = [](void* v, size_t n) { static_cast<std::vector<E>*>(v)->resize(n); };
+    f.element = [](void* v, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(v))[i]; };
+  }
+};
+
+struct ClassInfo {
+  std::string name;
+  bool behaviour = true;
+  std::function<std::shared_ptr<Component>()> create;
+  std::map<std::string, FieldInfo> fields;
+  std::map<std::string, HandlerInfo> handlers;
+  std::vector<std::string> handlerOrder;  // declaration order, for listings
+};
+
+class Registry {
+ public:
+  static Registry& get();
+  void add(ClassInfo info);
+  const ClassInfo* find(const std::string& name) const;
+  const std::map<std::string, ClassInfo>& all() const { return classes_; }
+
+ private:
+  std::map<std::string, ClassInfo> classes_;
+};
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  // A field that scene data may set.
+  template <class F>
+  ClassBuilder& field(const char* name, F T::*member) {
+    add(name, member, true);
+    return *this;
+  }
+  // A field the code sets; tools may read and write it, scene data may not.
+  template <class F>
+  ClassBuilder& state(const char* name, F T::*member) {
+    add(name, member, false);
+    return *this;
+  }
+  ClassBuilder& handler(const char* name, void (T::*fn)()) {
+    return addHandler(name, ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); });
+  }
+  ClassBuilder& handler(const char* name, void (T::*fn)(int)) {
+    return addHandler(name, ArgKind::Int, [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(argInt(a)); });
+  }
+  ClassBuilder& handler(const char* name, void (T::*fn)(float)) {
+    return addHandler(name, ArgKind::Float,
+                      [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(argFloat(a)); });
+  }
+  ClassBuilder& handler(const char* name, void (T::*fn)(std::string)) {
+    return addHandler(name, ArgKind::String,
+                      [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(argString(a)); });
+  }
+  ClassBuilder& handler(const char* name, void (T::*fn)(Obj)) {
+    return addHandler(name, ArgKind::Object,
+                      [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(argObj(a)); });
+  }
+
+ private:
+  template <class F>
+  void add(const char* name, F T::*member, bool settable) {
+    FieldInfo f{FieldTraits<F>::kind, settable,
+                [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }, {}, {}, {}};
+    ArrayAccess<F>::fill(f);
+    info_.fields[name] = std::move(f);
+  }
+  ClassBuilder& addHandler(const char* name, ArgKind kind, std::function<void(Component&, const Arg&)> f) {
+    if (!info_.handlers.count(name)) info_.handlerOrder.push_back(name);
+    info_.handlers[name] = HandlerInfo{kind, std::move(f)};
+    return *this;
+  }
+  ClassInfo& info_;
+};
+
+template <class T>
+bool registerClass(const char* name, bool behaviour = true) {
+  ClassInfo info;
+  info.name = name;
+  info.behaviour = behaviour;
+  info.create = [] { return std::make_shared<T>(); };
+  ClassBuilder<T> b(info);
+  T::Register(b);
+  Registry::get().add(std::move(info));
+  return true;
+}
+
+}  // namespace eng
+
+// Put once in a class's source file.
+#define ENG_REGISTER(T) [[maybe_unused]] static const bool eng_registered_##T = ::eng::registerClass<T>(#T)
+
+// In the class body of every registered component: its scene type name and its table.
+#define ENG_COMPONENT(T)                                  \
+ public:                                                  \
+  static constexpr const char* kType = #T;                \
+  const std::string& typeName() const override {          \
+    static const std::string n = kType;                   \
+    return n;                                             \
+  }                                                       \
+  static void Register(::eng::ClassBuilder<T>& b)

@@ -1,0 +1,22 @@
+#include "platform/resources.h"
+
+namespace eng {
+
+bool validResourceName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  size_t segStart = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == '/') {
+      if (i == segStart) return false;  // empty segment
+      if (name.compare(segStart, i - segStart, "..") == 0 && i - segStart == 2) return false;
+      segStart = i + 1;
+      continue;
+    }
+    const char c = name[i];
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace eng

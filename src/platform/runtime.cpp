@@ -1,0 +1,507 @@
+#include "platform/runtime.h"
+
+#include <algorithm>
+
+#include "platform/ads_simulator.h"
+#include "platform/registry.h"
+
+namespace eng {
+
+namespace {
+Runtime* currentRuntime = nullptr;  // the engine: the one running app
+constexpr float kEpsilon = 1e-5f;
+
+bool sameCmd(const DrawCmd& a, const DrawCmd& b) {
+  return a.kind == b.kind && a.rect == b.rect && a.color == b.color && a.sprite == b.sprite && a.text == b.text &&
+         a.size == b.size && a.align == b.align && a.valign == b.valign && a.pixels == b.pixels;
+}
+
+void storeLog(void* ctx, const std::string& line) { static_cast<Runtime*>(ctx)->log(line, true); }
+}  // namespace
+
+struct Runtime::Delayed {
+  std::weak_ptr<Component> target;
+  std::string handler;
+  float remaining;
+};
+
+struct Runtime::RoutineEntry {
+  std::weak_ptr<Component> owner;
+  Routine routine;
+};
+
+struct Runtime::PendingPointer {
+  enum Kind { Down, Move, Up } kind;
+  Vec2 p;
+};
+
+Runtime::Runtime(RuntimeOptions options, AudioOut& audio, HostOut& host)
+    : options_(std::move(options)),
+      audio_(audio),
+      host_(host),
+      loader_(options_.assetRoot),
+      store_(options_.storePath),
+      ads_(std::make_unique<ads::Simulator>(host)) {
+  currentRuntime = this;
+}
+
+Runtime::~Runtime() {
+  currentRuntime = this;
+  auto roots = roots_;
+  for (auto& r : roots) destroyNow(r);
+  roots_.clear();
+  routines_.clear();
+  currentRuntime = nullptr;
+}
+
+Runtime* Runtime::current() { return currentRuntime; }
+
+void Runtime::log(const std::string& line, bool error) { host_.log(line, error); }
+
+void Runtime::start(const std::string& scene) {
+  currentRuntime = this;
+  store_.open(&storeLog, this);
+  pendingScene_ = scene.empty() ? options_.firstScene : scene;
+  endOfFrame();
+}
+
+// ---- object tree ----
+
+void Runtime::awakeTree(GameObject& o) {
+  if (!o.activeInHierarchy()) return;
+  auto keep = o.shared_from_this();
+  for (auto comps = o.components(); auto& c : comps) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b || b->awoken) continue;
+    b->awoken = true;
+    b->Awake();
+  }
+  for (auto children = o.children(); auto& c : children) awakeTree(*c);
+}
+
+Obj Runtime::instantiate(const TemplatePtr& t) {
+  if (!t) return {};
+  auto built = loader_.build(*t, *this);
+  for (auto& r : built) roots_.push_back(r);
+  for (auto& r : built) awakeTree(*r);
+  return built.empty() ? Obj() : Obj(built.front());
+}
+
+void Runtime::setActive(GameObject& o, bool active) {
+  if (o.activeSelf() == active) return;
+  o.setActiveRaw(active);
+  if (active) awakeTree(o);
+}
+
+void Runtime::setParent(GameObject& child, GameObject* parent) {
+  auto keep = child.shared_from_this();
+  roots_.erase(std::remove(roots_.begin(), roots_.end(), keep), roots_.end());
+  child.removeFromParent();
+  if (parent) parent->addChild(keep);
+  else roots_.push_back(keep);
+}
+
+void Runtime::destroy(const Obj& o) {
+  GameObject* g = o.get();
+  if (!g || g->pendingDestroy()) return;
+  g->markPendingDestroy();
+  pendingDestroy_.push_back(o.lock());
+}
+
+void Runtime::destroyComponent(Component* c) {
+  if (!c || !c->owner()) return;
+  pendingComponentDestroy_.push_back({c->owner()->shared_from_this(), c});
+}
+
+void Runtime::dontDestroyOnLoad(const Obj& o) {
+  GameObject* g = o.get();
+  if (!g) return;
+  while (g->parent()) g = g->parent();
+  g->survivesLoad = true;
+}
+
+void Runtime::destroyNow(const std::shared_ptr<GameObject>& o) {
+  if (!o || o->destroyed()) return;
+  for (auto children = o->children(); auto& c : children) destroyNow(c);
+  for (auto comps = o->components(); auto& c : comps)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken) b->OnDestroy();
+  o->markDestroyed();
+  if (o->parent()) o->removeFromParent();
+  else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+}
+
+namespace {
+template <class F>
+void walk(const std::shared_ptr<GameObject>& o, bool activeOnly, const F& fn) {
+  if (o->destroyed() || (activeOnly && !o->activeSelf())) return;
+  fn(*o);
+  for (auto children = o->children(); auto& c : children) walk(c, activeOnly, fn);
+}
+}  // namespace
+
+void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  for (auto roots = roots_; auto& r : roots) walk(r, false, fn);
+}
+
+Obj Runtime::find(const std::string& name) const {
+  Obj found;
+  for (auto& r : roots_) {
+    walk(r, true, [&](GameObject& o) {
+      if (!found && o.name == name) found = o.handle();
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+std::vector<Obj> Runtime::findWithTag(const std::string& tag) const {
+  std::vector<Obj> out;
+  for (auto& r : roots_)
+    walk(r, true, [&](GameObject& o) {
+      if (o.tag == tag) out.push_back(o.handle());
+    });
+  return out;
+}
+
+std::vector<Component*> Runtime::components(const std::string& type) const {
+  std::vector<Component*> out;
+  forEachObject([&](GameObject& o) {
+    for (auto& c : o.components())
+      if (c->typeName() == type) out.push_back(c.get());
+  });
+  return out;
+}
+
+void Runtime::collectBehaviours(std::vector<std::weak_ptr<Component>>& out) const {
+  for (auto& r : roots_)
+    walk(r, true, [&](GameObject& o) {
+      for (auto& c : o.components())
+        if (dynamic_cast<Behaviour*>(c.get())) out.push_back(c);
+    });
+}
+
+// ---- handlers ----
+
+bool Runtime::invoke(Component& c, const std::string& handler, const Arg& arg) {
+  const ClassInfo* info = Registry::get().find(c.typeName());
+  auto h = info ? info->handlers.find(handler) : decltype(info->handlers.end()){};
+  if (!info || h == info->handlers.end()) {
+    log("no handler " + c.typeName() + "." + handler, true);
+    return false;
+  }
+  const bool argFits = h->second.arg == ArgKind::None || !std::holds_alternative<std::monostate>(arg);
+  if (!argFits) {
+    log("handler " + c.typeName() + "." + handler + " needs an argument", true);
+    return false;
+  }
+  auto keep = c.owner() ? c.owner()->shared_from_this() : nullptr;
+  h->second.call(c, arg);
+  return true;
+}
+
+void Runtime::fireBindings(const Bindings& bindings, const Arg& overrideArg) {
+  const Bindings copy = bindings;  // a handler may destroy the control that holds them
+  for (auto& b : copy) {
+    GameObject* target = b.target.get();
+    auto comp = target ? target->findByType(b.component) : nullptr;
+    if (!comp) {
+      log("binding to " + b.component + "." + b.handler + " has no target", true);
+      continue;
+    }
+    const ClassInfo* info = Registry::get().find(b.component);
+    const bool wantsValue = info && info->handlers.count(b.handler) &&
+                            info->handlers.at(b.handler).arg == ArgKind::Float &&
+                            !std::holds_alternative<std::monostate>(overrideArg);
+    invoke(*comp, b.handler, wantsValue ? overrideArg : b.arg);
+  }
+}
+
+void Runtime::invokeLater(Behaviour& b, const std::string& handler, float seconds) {
+  if (!b.owner()) return;
+  for (auto& c : b.owner()->components())
+    if (c.get() == &b) delayed_.push_back(std::make_unique<Delayed>(Delayed{c, handler, seconds}));
+}
+
+void Runtime::startRoutine(Behaviour& b, Routine r) {
+  if (!b.owner()) return;
+  for (auto& c : b.owner()->components())
+    if (c.get() == &b) routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{c, std::move(r)}));
+}
+
+// ---- input ----
+
+void Runtime::pointerDown(Vec2 p) { pointerQueue_.push_back({PendingPointer::Down, p}); }
+void Runtime::pointerMove(Vec2 p) { pointerQueue_.push_back({PendingPointer::Move, p}); }
+void Runtime::pointerUp(Vec2 p) { pointerQueue_.push_back({PendingPointer::Up, p}); }
+void Runtime::keyDown(Key k) { keyQueue_.push_back({k, true}); }
+void Runtime::keyUp(Key k) { keyQueue_.push_back({k, false}); }
+
+bool Runtime::keyHeld(Key k) const { return std::find(held_.begin(), held_.end(), k) != held_.end(); }
+bool Runtime::keyWentDown(Key k) const { return std::find(down_.begin(), down_.end(), k) != down_.end(); }
+
+namespace {
+// The topmost tappable image under p, in drawing order.
+void topmostAt(const std::shared_ptr<GameObject>& o, Vec2 p, GameObject*& hit) {
+  if (o->destroyed() || !o->activeSelf()) return;
+  auto img = o->find<Image>();
+  if (img && img->tappable && o->worldRect().contains(p.x, p.y)) hit = o.get();
+  for (auto& c : o->children()) topmostAt(c, p, hit);
+}
+
+Component* controlOf(GameObject* g) {
+  for (; g; g = g->parent()) {
+    if (auto b = g->find<Button>()) return b.get();
+    if (auto s = g->find<Slider>()) return s.get();
+  }
+  return nullptr;
+}
+
+void dragSlider(Slider& s, Vec2 p) {
+  Rect r = s.owner()->worldRect();
+  if (r.w <= 0) return;
+  const float f = std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f);
+  s.SetValue(s.minValue + f * (s.maxValue - s.minValue));
+}
+}  // namespace
+
+Button* Runtime::hitTest(Vec2 p, GameObject** graphic) const {
+  GameObject* hit = nullptr;
+  for (auto& r : roots_) topmostAt(r, p, hit);
+  if (graphic) *graphic = hit;
+  return dynamic_cast<Button*>(controlOf(hit));
+}
+
+void Runtime::processInput() {
+  down_.clear();
+  for (auto [k, isDown] : keyQueue_) {
+    auto it = std::find(held_.begin(), held_.end(), k);
+    if (isDown && it == held_.end()) {
+      held_.push_back(k);
+      down_.push_back(k);
+    } else if (!isDown && it != held_.end()) {
+      held_.erase(it);
+    }
+  }
+  keyQueue_.clear();
+  auto events = std::move(pointerQueue_);
+  pointerQueue_.clear();
+  for (auto& e : events) {
+    if (e.kind == PendingPointer::Down) {
+      pressed_.reset();
+      if (ads_->press(e.p.x, e.p.y)) continue;
+      GameObject* hit = nullptr;
+      for (auto& r : roots_) topmostAt(r, e.p, hit);
+      Component* control = controlOf(hit);
+      if (!control) continue;
+      pressed_ = control->owner()->findByType(control->typeName());
+      if (auto* b = dynamic_cast<Button*>(control)) fireBindings(b->onDown);
+      else if (auto* s = dynamic_cast<Slider*>(control)) dragSlider(*s, e.p);
+      continue;
+    }
+    auto pressed = pressed_.lock();
+    Component* c = pressed && pressed->owner() && !pressed->owner()->destroyed() ? pressed.get() : nullptr;
+    if (e.kind == PendingPointer::Move) {
+      if (auto* s = dynamic_cast<Slider*>(c)) dragSlider(*s, e.p);
+      continue;
+    }
+    pressed_.reset();
+    auto* b = dynamic_cast<Button*>(c);
+    if (!b) continue;
+    const Bindings click = b->onClick;
+    const bool onIt = hitTest(e.p) == b;
+    fireBindings(b->onUp);
+    if (onIt) fireBindings(click);
+  }
+}
+
+// ---- the frame ----
+
+void Runtime::frame(float dt) {
+  currentRuntime = this;
+  dt_ = dt;
+  time_ += dt;
+  ++frames_;
+  processInput();
+  runStarts();
+  runUpdates();
+  runTimers();
+  runAnimators();
+  for (auto* c : components("AudioSource")) {
+    auto* src = static_cast<AudioSource*>(c);
+    audio_.setVolume(src->id(), src->volume);
+  }
+  draw();
+  endOfFrame();
+}
+
+void Runtime::runStarts() {
+  std::vector<std::weak_ptr<Component>> list;
+  collectBehaviours(list);
+  for (auto& w : list) {
+    auto c = w.lock();
+    auto* b = c ? static_cast<Behaviour*>(c.get()) : nullptr;
+    if (!b || b->started || !b->awoken || !b->owner() || !b->owner()->activeInHierarchy()) continue;
+    b->started = true;
+    b->Start();
+  }
+}
+
+void Runtime::runUpdates() {
+  std::vector<std::weak_ptr<Component>> list;
+  collectBehaviours(list);
+  for (auto& w : list) {
+    auto c = w.lock();
+    auto* b = c ? static_cast<Behaviour*>(c.get()) : nullptr;
+    if (!b || !b->started || !b->owner() || !b->owner()->activeInHierarchy()) continue;
+    b->Update();
+  }
+}
+
+void Runtime::runTimers() {
+  auto due = std::move(delayed_);
+  delayed_.clear();
+  for (auto& d : due) {
+    auto c = d->target.lock();
+    if (!c || !c->owner() || c->owner()->destroyed()) continue;
+    d->remaining -= dt_;
+    if (d->remaining > kEpsilon) {
+      delayed_.push_back(std::move(d));
+      continue;
+    }
+    invoke(*c, d->handler, {});
+  }
+  auto routines = std::move(routines_);
+  routines_.clear();
+  for (auto& r : routines) {
+    auto c = r->owner.lock();
+    if (!c || !c->owner() || c->owner()->destroyed()) continue;
+    r->routine.step(dt_);
+    if (!r->routine.done()) routines_.push_back(std::move(r));
+  }
+  // Routines started during this step run from the next frame on.
+  ads_->update(time_, dt_);
+}
+
+void Runtime::runAnimators() {
+  std::vector<std::weak_ptr<Component>> list;
+  for (auto& r : roots_)
+    walk(r, true, [&](GameObject& o) {
+      if (auto a = o.find<Animator>()) list.push_back(a);
+    });
+  animating_ = ads_->showing() || !delayed_.empty();
+  for (auto& w : list) {
+    auto c = w.lock();
+    auto* a = static_cast<Animator*>(c.get());
+    if (!a || !a->owner() || a->owner()->destroyed() || !a->owner()->activeInHierarchy()) continue;
+    a->advance(dt_);
+    if (a->clip && a->speed != 0 && (a->clip->loop || a->time < a->clip->length)) animating_ = true;
+  }
+}
+
+void Runtime::drawObject(const GameObject& o, float alpha) {
+  if (o.destroyed() || !o.activeSelf()) return;
+  if (auto op = o.find<Opacity>()) alpha *= op->alpha;
+  const Rect r = o.worldRect();
+  if (auto img = o.find<Image>()) {
+    DrawCmd c;
+    c.kind = img->sprite ? DrawCmd::Kind::Picture : DrawCmd::Kind::Box;
+    c.rect = r;
+    c.color = img->color;
+    c.color.a *= alpha;
+    c.sprite = img->sprite.name;
+    if (c.color.a > 0) drawList_.push_back(std::move(c));
+  }
+  if (auto txt = o.find<Text>(); txt && !txt->text.empty()) {
+    DrawCmd c;
+    c.kind = DrawCmd::Kind::Label;
+    c.rect = r;
+    c.color = txt->color;
+    c.color.a *= alpha;
+    c.text = txt->text;
+    c.size = txt->size * o.worldScale().y;
+    c.align = txt->align;
+    c.valign = txt->valign;
+    c.lineSpacing = txt->lineSpacing;
+    if (c.color.a > 0) drawList_.push_back(std::move(c));
+  }
+  for (auto& child : o.children()) drawObject(*child, alpha);
+}
+
+void Runtime::guiDraw(Rect r, const Texture2D& t) {
+  if (!inGui_) return;
+  DrawCmd c;
+  c.kind = DrawCmd::Kind::Pixels;
+  c.rect = r;
+  c.color = guiColor;
+  c.pixelsW = t.width();
+  c.pixelsH = t.height();
+  c.pixels = t.pixels();
+  drawList_.push_back(std::move(c));
+}
+
+void Runtime::draw() {
+  lastDrawList_ = std::move(drawList_);
+  drawList_.clear();
+  for (auto& r : roots_) drawObject(*r, 1);
+  inGui_ = true;
+  std::vector<std::weak_ptr<Component>> list;
+  collectBehaviours(list);
+  for (auto& w : list) {
+    auto c = w.lock();
+    auto* b = c ? static_cast<Behaviour*>(c.get()) : nullptr;
+    if (b && b->started && b->owner() && b->owner()->activeInHierarchy()) b->OnGUI();
+  }
+  inGui_ = false;
+  guiColor = {1, 1, 1, 1};
+  ads_->draw(drawList_);
+  drawChanged_ = drawList_.size() != lastDrawList_.size() ||
+                 !std::equal(drawList_.begin(), drawList_.end(), lastDrawList_.begin(), sameCmd);
+}
+
+void Runtime::endOfFrame() {
+  auto destroys = std::move(pendingDestroy_);
+  pendingDestroy_.clear();
+  for (auto& w : destroys) destroyNow(w.lock());
+  auto compDestroys = std::move(pendingComponentDestroy_);
+  pendingComponentDestroy_.clear();
+  for (auto& [w, c] : compDestroys) {
+    auto owner = w.lock();
+    if (!owner || owner->destroyed()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken) b->OnDestroy();
+    owner->removeComponent(c);
+  }
+  if (pendingScene_.empty()) return;
+  const std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  TemplatePtr t = loader_.load("scenes/" + name, this);
+  if (!t) {
+    log("no scene " + name, true);
+    return;
+  }
+  for (auto roots = roots_; auto& r : roots)
+    if (!r->survivesLoad) destroyNow(r);
+  activeScene_ = name;
+  instantiate(t);
+}
+
+void Runtime::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Runtime::pause(bool paused) {
+  currentRuntime = this;
+  std::vector<std::weak_ptr<Component>> list;
+  collectBehaviours(list);
+  for (auto& w : list)
+    if (auto c = w.lock()) static_cast<Behaviour*>(c.get())->OnApplicationPause(paused);
+  if (paused && store_.dirty()) store_.flush();
+}
+
+void Runtime::quit() {
+  currentRuntime = this;
+  std::vector<std::weak_ptr<Component>> list;
+  collectBehaviours(list);
+  for (auto& w : list)
+    if (auto c = w.lock()) static_cast<Behaviour*>(c.get())->OnApplicationQuit();
+  if (store_.dirty()) store_.flush();
+}
+
+}  // namespace eng

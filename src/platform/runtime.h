@@ -1,0 +1,151 @@
+// The running app: object tree, frame loop, scenes, input, drawing, services. Back ends
+// drive it; tools inspect it. Game code uses engine.h instead.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/behaviour.h"
+#include "platform/loader.h"
+#include "platform/store.h"
+#include "platform/texture.h"
+#include "platform/widgets.h"
+
+namespace eng {
+
+namespace ads {
+class Simulator;
+}
+
+struct RuntimeOptions {
+  std::string assetRoot;   // the built assets folder
+  std::string storePath;   // the store file
+  std::string firstScene = "SplashScene";
+};
+
+class Runtime {
+ public:
+  Runtime(RuntimeOptions options, AudioOut& audio, HostOut& host);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The app that engine.h's calls act on.
+  static Runtime* current();
+
+  // Loads the first scene (or `scene`, when given) at once.
+  void start(const std::string& scene = "");
+  // One frame of `dt` seconds, in the fixed order: input, control events, Starts,
+  // Updates, delayed calls and routines, animators, drawing and OnGUI, then queued
+  // destructions and a queued scene load.
+  void frame(float dt);
+  void pause(bool paused);
+  // The quit steps: every OnApplicationQuit, then the store is flushed.
+  void quit();
+
+  // Pointer and keys, taken in at the start of the next frame.
+  void pointerDown(Vec2 p);
+  void pointerMove(Vec2 p);
+  void pointerUp(Vec2 p);
+  void keyDown(Key k);
+  void keyUp(Key k);
+
+  // What the last frame drew, and whether anything changed since the frame before.
+  const std::vector<DrawCmd>& drawList() const { return drawList_; }
+  bool drawChanged() const { return drawChanged_; }
+  // True while something moves by itself (animators, fades, ad countdown).
+  bool animating() const { return animating_; }
+
+  // Inspection, for tools and tests.
+  const std::string& activeScene() const { return activeScene_; }
+  const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+  // The control that a press at p would reach (topmost tappable image, then the nearest
+  // Button on it or its ancestors), or null; `graphic` gets the image's object.
+  Button* hitTest(Vec2 p, GameObject** graphic = nullptr) const;
+  // Every live object in tree order (depth first, parents before children).
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+  // Live components of that registered type, oldest first.
+  std::vector<Component*> components(const std::string& type) const;
+  // Calls a handler by name; false (with an error log line) when there is none or the
+  // argument kind does not fit.
+  bool invoke(Component& c, const std::string& handler, const Arg& arg);
+  void fireBindings(const Bindings& bindings, const Arg& overrideArg = {});
+
+  // Services behind engine.h.
+  Loader& loader() { return loader_; }
+  PrefStore& store() { return store_; }
+  AudioOut& audio() { return audio_; }
+  HostOut& host() { return host_; }
+  ads::Simulator& adSim() { return *ads_; }
+  double time() const { return time_; }
+  float deltaTime() const { return dt_; }
+  int frameCount() const { return frames_; }
+
+  // Object tree operations behind engine.h.
+  void loadScene(const std::string& name);
+  Obj instantiate(const TemplatePtr& t);
+  void destroy(const Obj& o);
+  void destroyComponent(Component* c);
+  void dontDestroyOnLoad(const Obj& o);
+  Obj find(const std::string& name) const;
+  std::vector<Obj> findWithTag(const std::string& tag) const;
+  void setActive(GameObject& o, bool active);
+  void setParent(GameObject& child, GameObject* parent);
+  void invokeLater(Behaviour& b, const std::string& handler, float seconds);
+  void startRoutine(Behaviour& b, Routine r);
+  bool keyHeld(Key k) const;
+  bool keyWentDown(Key k) const;
+  void guiDraw(Rect r, const Texture2D& t);
+  Color guiColor = {1, 1, 1, 1};
+  int targetFrameRate = -1;
+  int vSyncCount = 1;
+  int audioSourceId() { return nextAudioSource_++; }
+  void log(const std::string& line, bool error);
+
+ private:
+  struct Delayed;
+  struct RoutineEntry;
+  struct PendingPointer;
+  void processInput();
+  void runStarts();
+  void runUpdates();
+  void runTimers();
+  void runAnimators();
+  void draw();
+  void endOfFrame();
+  void awakeTree(GameObject& o);
+  void destroyNow(const std::shared_ptr<GameObject>& o);
+  void collectBehaviours(std::vector<std::weak_ptr<Component>>& out) const;
+  void drawObject(const GameObject& o, float alpha);
+
+  RuntimeOptions options_;
+  AudioOut& audio_;
+  HostOut& host_;
+  Loader loader_;
+  PrefStore store_;
+  std::unique_ptr<ads::Simulator> ads_;
+  std::vector<std::shared_ptr<GameObject>> roots_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
+  std::vector<std::pair<std::weak_ptr<GameObject>, Component*>> pendingComponentDestroy_;
+  std::vector<std::unique_ptr<Delayed>> delayed_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<PendingPointer> pointerQueue_;
+  std::vector<std::pair<Key, bool>> keyQueue_;
+  std::vector<Key> held_, down_;
+  std::weak_ptr<Component> pressed_;  // the Button a press went to
+  std::vector<DrawCmd> drawList_, lastDrawList_;
+  bool drawChanged_ = true;
+  bool animating_ = false;
+  bool inGui_ = false;
+  double time_ = 0;
+  float dt_ = 0;
+  int frames_ = 0;
+  int nextAudioSource_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,145 @@
+#include "platform/sdl/LineBreak.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace eng::sdl {
+
+namespace {
+
+struct Char {
+  uint32_t cp;
+  size_t begin, end;  // byte range in the paragraph
+};
+
+// Decodes UTF-8; a malformed byte becomes one replacement character, so nothing is lost.
+std::vector<Char> decode(std::string_view s) {
+  std::vector<Char> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = len != 0 && i + len <= s.size();
+    for (size_t k = 1; ok && k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      ok = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      len = 1;
+      cp = 0xFFFD;
+    }
+    out.push_back({cp, i, i + len});
+    i += len;
+  }
+  return out;
+}
+
+bool isWide(uint32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
+}
+
+bool isSmallKana(uint32_t c) {
+  static constexpr uint32_t kSmall[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085,
+                                        0x3087, 0x308E, 0x3095, 0x3096, 0x30A1, 0x30A3, 0x30A5, 0x30A7,
+                                        0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6};
+  return std::find(std::begin(kSmall), std::end(kSmall), c) != std::end(kSmall) ||
+         (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF6F);
+}
+
+// Characters that may not begin a line.
+bool noStart(uint32_t c) {
+  static const std::u32string kSet = U"、。，．・：；？！ー～…‥」』）］｝〕〉》】〟’”ゝゞヽヾ々,.:;!?)]}";
+  return isSmallKana(c) || kSet.find(static_cast<char32_t>(c)) != std::u32string::npos;
+}
+
+// Characters that may not end a line.
+bool noEnd(uint32_t c) {
+  static const std::u32string kSet = U"「『（［｛〔〈《【〝‘“([{";
+  return kSet.find(static_cast<char32_t>(c)) != std::u32string::npos;
+}
+
+bool canBreakBefore(uint32_t prev, uint32_t cur) {
+  if (cur == ' ') return false;
+  if (prev == ' ') return true;
+  if (noStart(cur) || noEnd(prev)) return false;
+  return isWide(prev) || isWide(cur);
+}
+
+std::string trimEnd(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+class Wrapper {
+ public:
+  Wrapper(std::string_view para, float maxWidth, const MeasureFn& measure, std::vector<std::string>& out)
+      : para_(para), chars_(decode(para)), maxWidth_(maxWidth), measure_(measure), out_(out) {}
+
+  void run() {
+    if (chars_.empty()) {
+      out_.emplace_back();
+      return;
+    }
+    for (size_t i = 1; i <= chars_.size(); ++i) {
+      if (i < chars_.size() && !canBreakBefore(chars_[i - 1].cp, chars_[i].cp)) continue;
+      extendTo(i);
+    }
+    emit(start_, end_);
+  }
+
+ private:
+  std::string piece(size_t from, size_t to) const {
+    const size_t b = chars_[from].begin, e = chars_[to - 1].end;
+    return trimEnd(para_.substr(b, e - b));
+  }
+  bool fits(size_t from, size_t to) const { return measure_(piece(from, to)) <= maxWidth_; }
+  void emit(size_t from, size_t to) { out_.push_back(piece(from, to)); }
+
+  // Takes the characters up to the break opportunity `next` into the current line, or
+  // starts a new line with them.
+  void extendTo(size_t next) {
+    if (end_ > start_ && !fits(start_, next)) {
+      emit(start_, end_);
+      start_ = end_;
+    }
+    while (!fits(start_, next)) cutLongest(next);
+    end_ = next;
+  }
+
+  // Emits the longest head of an over-wide run that fits (at least one character).
+  void cutLongest(size_t limit) {
+    size_t k = start_ + 1;
+    while (k + 1 < limit && fits(start_, k + 1)) ++k;
+    emit(start_, k);
+    start_ = end_ = k;
+  }
+
+  std::string_view para_;
+  std::vector<Char> chars_;
+  float maxWidth_;
+  const MeasureFn& measure_;
+  std::vector<std::string>& out_;
+  size_t start_ = 0, end_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> breakLines(const std::string& text, float maxWidth, const MeasureFn& measure) {
+  std::vector<std::string> lines;
+  std::string_view rest = text;
+  while (true) {
+    const size_t nl = rest.find('\n');
+    std::string_view para = rest.substr(0, nl);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+    Wrapper(para, maxWidth, measure, lines).run();
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+  return lines;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,251 @@
+#include "platform/sdl/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/resources.h"
+#include "platform/sdl/LineBreak.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// A texture not drawn for this long is released.
+constexpr uint64_t kKeepMs = 30000;
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+
+SDL_FRect toOutput(const Rect& r, const Letterbox& box) {
+  return {box.x + r.x * box.scale, box.y + r.y * box.scale, r.w * box.scale, r.h * box.scale};
+}
+
+void tint(SDL_Texture* t, const Color& c) {
+  SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
+  SDL_SetTextureAlphaMod(t, byte(c.a));
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+float alignOffset(const std::string& how, const char* start, const char* end, float room) {
+  if (how == start) return 0;
+  if (how == end) return room;
+  return room / 2;
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError)
+    : r_(renderer), root_(std::move(assetRoot)), logError_(std::move(logError)) {
+  if (TTF_Init() != 0) reportOnce("ttf", std::string("text output unavailable: ") + TTF_GetError());
+}
+
+Renderer::~Renderer() {
+  dropTextures();
+  for (auto& [px, f] : fonts_)
+    if (f.font) TTF_CloseFont(f.font);
+  if (TTF_WasInit()) TTF_Quit();
+}
+
+void Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
+  now_ = SDL_GetTicks64();
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+  const SDL_Rect clip{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+                      static_cast<int>(std::lround(kCanvasWidth * box.scale)),
+                      static_cast<int>(std::lround(kCanvasHeight * box.scale))};
+  SDL_RenderSetClipRect(r_, &clip);
+  for (const DrawCmd& c : cmds) {
+    switch (c.kind) {
+      case DrawCmd::Kind::Box: drawBox(c, box); break;
+      case DrawCmd::Kind::Picture: drawPicture(c, box); break;
+      case DrawCmd::Kind::Label: drawLabel(c, box); break;
+      case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
+    }
+  }
+  SDL_RenderSetClipRect(r_, nullptr);
+  evictUnused();
+}
+
+void Renderer::drawBox(const DrawCmd& c, const Letterbox& box) {
+  if (byte(c.color.a) == 0) return;
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, byte(c.color.r), byte(c.color.g), byte(c.color.b), byte(c.color.a));
+  const SDL_FRect dst = toOutput(c.rect, box);
+  SDL_RenderFillRectF(r_, &dst);
+}
+
+void Renderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
+  if (byte(c.color.a) == 0) return;
+  Cached* p = picture(c.sprite);
+  if (!p || !p->tex) return;
+  tint(p->tex, c.color);
+  const SDL_FRect dst = toOutput(c.rect, box);
+  SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
+}
+
+void Renderer::drawLabel(const DrawCmd& c, const Letterbox& box) {
+  const int px = static_cast<int>(std::lround(c.size * box.scale));
+  const int wrap = std::max(1, static_cast<int>(c.rect.w * box.scale));
+  if (c.text.empty() || px < 1 || byte(c.color.a) == 0) return;
+  Cached* l = label(c, px, wrap);
+  if (!l || !l->tex) return;
+  tint(l->tex, c.color);
+  const SDL_FRect area = toOutput(c.rect, box);
+  const SDL_FRect dst{area.x + alignOffset(c.align, "left", "right", area.w - static_cast<float>(l->w)),
+                      area.y + alignOffset(c.valign, "top", "bottom", area.h - static_cast<float>(l->h)),
+                      static_cast<float>(l->w), static_cast<float>(l->h)};
+  SDL_RenderCopyF(r_, l->tex, nullptr, &dst);
+}
+
+void Renderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
+  const size_t count = static_cast<size_t>(std::max(0, c.pixelsW)) * static_cast<size_t>(std::max(0, c.pixelsH));
+  if (count == 0 || c.pixels.size() != count || byte(c.color.a) == 0) return;
+  std::string bytes(count * 4, '\0');
+  for (size_t i = 0; i < count; ++i) {
+    const Color& p = c.pixels[i];
+    const Uint8 rgba[4] = {byte(p.r), byte(p.g), byte(p.b), byte(p.a)};
+    std::copy(rgba, rgba + 4, bytes.begin() + static_cast<long>(i * 4));
+  }
+  const std::string key = std::to_string(c.pixelsW) + "x" + std::to_string(c.pixelsH) + ":" + bytes;
+  Cached& e = pixels_[key];
+  if (!e.tex) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), c.pixelsW, c.pixelsH, 32, c.pixelsW * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (s) e.tex = makeTexture(r_, s);
+    SDL_FreeSurface(s);
+    if (!e.tex) return;
+  }
+  e.lastUsed = now_;
+  tint(e.tex, c.color);
+  const SDL_FRect dst = toOutput(c.rect, box);
+  SDL_RenderCopyF(r_, e.tex, nullptr, &dst);
+}
+
+Renderer::Cached* Renderer::picture(const std::string& name) {
+  auto it = pictures_.find(name);
+  if (it != pictures_.end()) {
+    it->second.lastUsed = now_;
+    return &it->second;
+  }
+  Cached& e = pictures_[name];
+  e.lastUsed = now_;
+  if (!validResourceName(name)) {
+    reportOnce("picture:" + name, "picture name refused: \"" + name + "\"");
+    return &e;
+  }
+  const std::string path = root_ + "/" + name + ".png";
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) {
+    reportOnce("picture:" + name, "cannot load picture " + path + ": " + IMG_GetError());
+    return &e;
+  }
+  e.tex = makeTexture(r_, s);
+  e.w = s->w;
+  e.h = s->h;
+  SDL_FreeSurface(s);
+  return &e;
+}
+
+Renderer::Cached* Renderer::label(const DrawCmd& c, int px, int wrapWidth) {
+  const std::string key = c.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrapWidth) + '\x1f' +
+                          c.align + '\x1f' + std::to_string(c.lineSpacing);
+  auto it = labels_.find(key);
+  if (it != labels_.end()) {
+    it->second.lastUsed = now_;
+    return &it->second;
+  }
+  TTF_Font* f = font(px);
+  if (!f) return nullptr;
+  const auto measure = [f](std::string_view s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, std::string(s).c_str(), &w, &h);
+    return static_cast<float>(w);
+  };
+  std::vector<SDL_Surface*> lines;
+  int width = 0;
+  for (const std::string& line : breakLines(c.text, static_cast<float>(wrapWidth), measure)) {
+    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (s) width = std::max(width, s->w);
+    lines.push_back(s);
+  }
+  const int step = std::max(0, static_cast<int>(std::lround(TTF_FontLineSkip(f) * c.lineSpacing)));
+  const int height = step * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+  Cached& e = labels_[key];
+  e.lastUsed = now_;
+  SDL_Surface* block = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  if (block) {
+    // White with no alpha under the glyphs, so that blending leaves no dark fringes.
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!lines[i]) continue;
+      SDL_Rect at{static_cast<int>(alignOffset(c.align, "left", "right", static_cast<float>(width - lines[i]->w))),
+                  step * static_cast<int>(i), lines[i]->w, lines[i]->h};
+      SDL_BlitSurface(lines[i], nullptr, block, &at);
+    }
+    e.tex = makeTexture(r_, block);
+    e.w = width;
+    e.h = height;
+    SDL_FreeSurface(block);
+  }
+  for (SDL_Surface* s : lines) SDL_FreeSurface(s);
+  return &e;
+}
+
+TTF_Font* Renderer::font(int px) {
+  auto it = fonts_.find(px);
+  if (it != fonts_.end()) {
+    it->second.lastUsed = now_;
+    return it->second.font;
+  }
+  const std::string path = root_ + "/fonts/game.otf";
+  TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), px) : nullptr;
+  if (!f) reportOnce("font", "cannot open font " + path + ": " + TTF_GetError());
+  fonts_[px] = {f, now_};
+  return f;
+}
+
+void Renderer::evictUnused() {
+  for (auto* cache : {&pictures_, &labels_, &pixels_}) {
+    for (auto it = cache->begin(); it != cache->end();) {
+      if (it->second.lastUsed + kKeepMs >= now_) {
+        ++it;
+        continue;
+      }
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = cache->erase(it);
+    }
+  }
+  for (auto it = fonts_.begin(); it != fonts_.end();) {
+    if (it->second.lastUsed + kKeepMs >= now_) {
+      ++it;
+      continue;
+    }
+    if (it->second.font) TTF_CloseFont(it->second.font);
+    it = fonts_.erase(it);
+  }
+}
+
+void Renderer::dropTextures() {
+  for (auto* cache : {&pictures_, &labels_, &pixels_}) {
+    for (auto& [key, e] : *cache)
+      if (e.tex) SDL_DestroyTexture(e.tex);
+    cache->clear();
+  }
+}
+
+void Renderer::reportOnce(const std::string& what, const std::string& line) {
+  if (!reported_.insert(what).second) return;
+  if (logError_) logError_(line);
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,66 @@
+// Draws a draw list on an SDL_Renderer: boxes, pictures from the asset root, labels with
+// the game's font, immediate GUI textures. Textures are made once and kept while in use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/sdl/Letterbox.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace eng::sdl {
+
+class Renderer {
+ public:
+  using LogFn = std::function<void(const std::string& line)>;
+
+  // `logError` gets one line per missing or broken picture or font.
+  Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears the output to black and draws the list on the canvas placed by `box` (in output
+  // pixels). Nothing is drawn in the bars.
+  void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  // Forgets every texture (after the device lost them).
+  void dropTextures();
+
+ private:
+  struct Cached {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  struct FontEntry {
+    TTF_Font* font = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  void drawBox(const DrawCmd& c, const Letterbox& box);
+  void drawPicture(const DrawCmd& c, const Letterbox& box);
+  void drawLabel(const DrawCmd& c, const Letterbox& box);
+  void drawPixels(const DrawCmd& c, const Letterbox& box);
+  Cached* picture(const std::string& name);
+  Cached* label(const DrawCmd& c, int px, int wrapWidth);
+  TTF_Font* font(int px);
+  void evictUnused();
+  void reportOnce(const std::string& what, const std::string& line);
+
+  SDL_Renderer* r_;
+  std::string root_;
+  LogFn logError_;
+  std::map<std::string, Cached> pictures_, labels_, pixels_;
+  std::map<int, FontEntry> fonts_;
+  std::set<std::string> reported_;
+  uint64_t now_ = 0;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,35 @@
+// The host on desktop and phones: browser, reachability, system language, log.
+#pragma once
+
+#include <string>
+
+#include "platform/backend.h"
+
+namespace eng::sdl {
+
+class SdlHost : public HostOut {
+ public:
+  // `language` overrides the system's preferred language when not empty.
+  explicit SdlHost(std::string language = "");
+
+  void openURL(const std::string& url) override;
+  // True unless FIRTREE_OFFLINE is set (a way to try the offline paths on a desktop).
+  bool online() const override;
+  std::string language() const override { return language_; }
+  void log(const std::string& line, bool error) override;
+  void setFramePacing(int targetFps, int vsyncCount) override;
+
+  int targetFps() const { return targetFps_; }
+  int vsyncCount() const { return vsyncCount_; }
+
+ private:
+  std::string language_;
+  int targetFps_ = -1;
+  int vsyncCount_ = 1;
+};
+
+// The first preferred language of the system as a two-letter code ("ja", "en", …);
+// "en" when the system names none.
+std::string systemLanguage();
+
+}  // namespace eng::sdl

@@ -1,0 +1,51 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <iostream>
+
+#include "platform/runtime.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/shot.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// Missing pictures and fonts go to the running app's log when there is one.
+void logError(const std::string& line) {
+  if (Runtime* rt = Runtime::current()) {
+    rt->log(line, true);
+    return;
+  }
+  std::cerr << "ERROR: " << line << "\n";
+}
+
+bool fail(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + SDL_GetError();
+  return false;
+}
+
+}  // namespace
+
+bool SaveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, const std::string& outPng,
+              std::string* error) {
+  const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return fail(error, "cannot make a picture surface");
+  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface);
+  if (!sr) {
+    SDL_FreeSurface(surface);
+    return fail(error, "cannot make a software renderer");
+  }
+  {
+    Renderer renderer(sr, assetRoot, logError);
+    renderer.draw(cmds, Letterbox{});
+  }
+  SDL_RenderPresent(sr);
+  SDL_DestroyRenderer(sr);
+  const bool ok = IMG_SavePNG(surface, outPng.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok || fail(error, "cannot write " + outPng);
+}
+
+}  // namespace eng::sdl

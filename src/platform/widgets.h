@@ -1,0 +1,107 @@
+// Built-in components: pictures, texts, controls, a slider, own opacity, the animation
+// player and audio sources.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/registry.h"
+
+namespace eng {
+
+// A picture over the object's rectangle. A plain colour box when it has no sprite.
+class Image : public Component {
+  ENG_COMPONENT(Image);
+  Sprite sprite;
+  Color color;
+  bool tappable = true;  // takes part in hit testing (and so blocks what lies under it)
+};
+
+class Text : public Component {
+  ENG_COMPONENT(Text);
+  std::string text;
+  float size = 48;
+  Color color{0, 0, 0, 1};
+  std::string align = "center";  // "left", "center" or "right"
+  std::string valign = "middle"; // "top", "middle" or "bottom"
+  float lineSpacing = 1.0f;
+};
+
+// A control: tapped (press and release on it), pressed, released (wherever the pointer is).
+class Button : public Component {
+  ENG_COMPONENT(Button);
+  Bindings onClick;
+  Bindings onDown;
+  Bindings onUp;
+};
+
+// A horizontal slider over the object's rectangle.
+class Slider : public Component {
+  ENG_COMPONENT(Slider);
+  float value = 1;
+  float minValue = 0;
+  float maxValue = 1;
+  Bindings onValueChanged;  // each gets the new value (float handlers)
+  // Sets the value (clamped) and calls onValueChanged when it changed.
+  void SetValue(float v);
+};
+
+// Multiplies the drawing alpha of the object and everything under it.
+class Opacity : public Component {
+  ENG_COMPONENT(Opacity);
+  float alpha = 1;
+};
+
+struct AnimationKey {
+  float time = 0;
+  std::vector<float> values;  // position: x, y; scale: x, y; alpha: a; color: r, g, b, a
+  bool flag = false;          // active
+  std::string text;           // sprite name
+};
+
+struct AnimationTrack {
+  std::string path;      // object, relative to the animator's object ("" is itself)
+  std::string property;  // "position", "scale", "alpha", "color", "active", "sprite"
+  std::vector<AnimationKey> keys;
+};
+
+struct AnimationEvent {
+  float time = 0;
+  std::string handler;  // called on every behaviour of the animator's object that has it
+};
+
+struct AnimationClip {
+  float length = 0;
+  bool loop = false;
+  std::vector<AnimationTrack> tracks;
+  std::vector<AnimationEvent> events;
+};
+
+// Plays one clip on its object; speed 0 holds it on its current frame.
+class Animator : public Component {
+  ENG_COMPONENT(Animator);
+  std::shared_ptr<const AnimationClip> clip;
+  float speed = 1;
+  float time = 0;
+  // Advances by dt × speed: applies the tracks, raises the events passed.
+  void advance(float dt);
+};
+
+// `volume` may be set directly; the engine passes it on to the output every frame.
+class AudioSource : public Component {
+  ENG_COMPONENT(AudioSource);
+  AudioClip clip;
+  float volume = 1;
+  bool loop = false;
+  void Play();
+  void Stop();
+  bool isPlaying() const;
+  void PlayOneShot(const AudioClip& c);
+  int id() const;  // this source's channel in the audio back end
+
+ private:
+  mutable int id_ = -1;
+};
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+# Shared by ./run and ./test: install the Debian packages that are missing, configure, build.
+FIRTREE_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-mixer-dev nlohmann-json3-dev libgtest-dev libgmock-dev librsvg2-bin fonts-mplus)
+
+firtree_missing_packages() {
+  local missing=()
+  for p in "${FIRTREE_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+firtree_setup() {
+  local missing
+  missing=$(firtree_missing_packages)
+  if [ -n "$missing" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "Missing packages. Install them with:" >&2
+      echo "  sudo apt-get install -y $missing" >&2
+      exit 1
+    fi
+    echo "Installing: $missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+  fi
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$(nproc)"
+}
