@@ -76,7 +76,9 @@ class Checker {
   void object(const json& o, const std::string& path, bool sceneRoot, const json& base) {
     if (!o.is_object()) return problem(path, "", "an object must be a JSON object");
     const json& b = o.contains("$include") ? o : base;
-    for (auto& [k, v] : o.items()) {
+    for (auto it_ = o.begin(); it_ != o.end(); ++it_) {
+    const std::string& k = it_.key();
+    const auto& v = it_.value();
       if (!knownObjectKey(k)) problem(path, k, "unknown key");
       (void)v;
     }
@@ -123,7 +125,9 @@ class Checker {
     const std::string type = c["type"];
     const ClassInfo* info = Registry::get().find(type);
     if (!info) return problem(path, where + ".type", "unknown component " + type);
-    for (auto& [k, v] : c.items()) {
+    for (auto it_ = c.begin(); it_ != c.end(); ++it_) {
+    const std::string& k = it_.key();
+    const auto& v = it_.value();
       if (k == "type") continue;
       auto f = info->fields.find(k);
       const std::string key = type + "." + k;
@@ -214,7 +218,9 @@ class Checker {
 
   void binding(const std::string& path, const std::string& key, const json& b) {
     if (!b.is_object()) return problem(path, key, "a binding must be an object");
-    for (auto& [k, v] : b.items()) {
+    for (auto it_ = b.begin(); it_ != b.end(); ++it_) {
+    const std::string& k = it_.key();
+    const auto& v = it_.value();
       if (k != "target" && k != "component" && k != "handler" && k != "arg") problem(path, key + "." + k, "unknown key");
       (void)v;
     }
@@ -427,13 +433,14 @@ std::shared_ptr<GameObject> buildObject(const json& o, const std::string& path, 
   }
   if (o.contains("scale")) obj->scale = {o["scale"][0].get<float>(), o["scale"][1].get<float>()};
   b.byPath.emplace(path, obj);
-  for (auto& c : o.value("components", json::array())) {
+  static const json none = json::array();
+  for (auto& c : o.contains("components") ? o["components"] : none) {
     const ClassInfo* info = Registry::get().find(c["type"].get<std::string>());
     auto comp = info->create();
     obj->addComponent(comp);
     b.components.push_back({comp, &c, base});
   }
-  for (auto& c : o.value("children", json::array()))
+  for (auto& c : o.contains("children") ? o["children"] : none)
     obj->addChild(buildObject(c, joinPath(path, c["name"].get<std::string>()), base, b));
   return obj;
 }
@@ -444,7 +451,9 @@ class Assigner {
 
   void component(Component& comp, const json& spec) {
     const ClassInfo* info = Registry::get().find(comp.typeName());
-    for (auto& [k, v] : spec.items()) {
+    for (auto it_ = spec.begin(); it_ != spec.end(); ++it_) {
+    const std::string& k = it_.key();
+    const auto& v = it_.value();
       if (k == "type") continue;
       const FieldInfo& f = info->fields.at(k);
       set(f.kind, f, f.address(comp), v, comp);
@@ -559,7 +568,8 @@ std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t, Runtim
   Built b;
   std::vector<std::shared_ptr<GameObject>> roots;
   if (t.scene) {
-    for (auto& c : t.root.value("children", json::array())) roots.push_back(buildObject(c, c["name"], "", b));
+    if (t.root.contains("children"))
+      for (auto& c : t.root["children"]) roots.push_back(buildObject(c, c["name"], "", b));
   } else {
     roots.push_back(buildObject(t.root, "", "", b));
   }

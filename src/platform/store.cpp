@@ -56,7 +56,9 @@ bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return false;
   std::map<std::string, Value> values;
-  for (auto& [key, v] : doc.items()) {
+  for (auto it_ = doc.begin(); it_ != doc.end(); ++it_) {
+    const std::string& key = it_.key();
+    const auto& v = it_.value();
     if (v.is_number_integer()) {
       values[key] = v.get<int>();
     } else if (v.is_string()) {

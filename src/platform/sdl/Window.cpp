@@ -1,0 +1,252 @@
+#include "platform/sdl/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "platform/runtime.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlHost.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr int kStartWidth = 540, kStartHeight = 960;
+constexpr float kMaxFrameTime = 1.0f / 3;  // a stalled frame does not jump the game ahead
+constexpr int kDefaultFps = 60;           // until the game sets its own rate
+
+double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
+
+Key keyOf(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_C: return Key::C;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return Key::Escape;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Return;
+    default: return Key::Other;
+  }
+}
+
+std::string defaultStorePath(HostOut& host) {
+  char* dir = SDL_GetPrefPath("firtree", "firtree");
+  if (!dir) {
+    host.log(std::string("no preference folder, saving in the current folder: ") + SDL_GetError(), true);
+    return "store.json";
+  }
+  std::string path = std::string(dir) + "store.json";
+  SDL_free(dir);
+  return path;
+}
+
+// Portrait 9:16, shrunk when the display is smaller.
+SDL_Window* createWindow() {
+  int w = kStartWidth, h = kStartHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 40) {
+    h = usable.h * 9 / 10;
+    w = h * 9 / 16;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
+  return SDL_CreateWindow("もみの木と19人の妖精 Fir Tree Fairies", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                          flags);
+}
+
+SDL_Renderer* createRenderer(SDL_Window* win) {
+  if (SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED)) return r;
+  return SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+}
+
+class App {
+ public:
+  App(SDL_Window* win, SDL_Renderer* sr, const WindowOptions& o, SdlAudio& audio, SdlHost& host)
+      : win_(win),
+        sr_(sr),
+        audio_(audio),
+        renderer_(sr, o.assetRoot, [&host](const std::string& line) { host.log(line, true); }),
+        rt_(RuntimeOptions{o.assetRoot, o.storePath.empty() ? defaultStorePath(host) : o.storePath}, audio, host) {}
+
+  void run(const std::string& scene) {
+    rt_.start(scene);
+    double last = seconds(), next = last;
+    while (running_) {
+      waitEvents(next);
+      const double now = seconds();
+      if (!running_ || paused_ || now < next) {
+        if (paused_) last = next = now;
+        continue;
+      }
+      frame(static_cast<float>(std::min<double>(now - last, kMaxFrameTime)));
+      last = now;
+      const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
+      next = std::max(next + period, now);
+    }
+  }
+
+ private:
+  void frame(float dt) {
+    rt_.frame(dt);
+    applyVSync();
+    if (!rt_.drawChanged() && !rt_.animating() && !dirty_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sr_, &w, &h);
+    renderer_.draw(rt_.drawList(), fitCanvas(static_cast<float>(w), static_cast<float>(h)));
+    SDL_RenderPresent(sr_);
+    dirty_ = false;
+  }
+
+  void applyVSync() {
+    const bool on = rt_.vSyncCount > 0;
+    if (on == vsync_) return;
+    vsync_ = on;
+    SDL_RenderSetVSync(sr_, on ? 1 : 0);
+  }
+
+  // Sleeps until the next frame is due or an event comes; while paused, until an event.
+  void waitEvents(double next) {
+    SDL_Event e;
+    const int ms = std::max(0, static_cast<int>((next - seconds()) * 1000));
+    if (!(paused_ ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) return;
+    handle(e);
+    while (running_ && SDL_PollEvent(&e)) handle(e);
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: quit(); break;
+      case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
+      case SDL_WINDOWEVENT: windowEvent(e.window); break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        renderer_.dropTextures();
+        dirty_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: mouseEvent(e); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: fingerEvent(e.tfinger); break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) rt_.keyDown(keyOf(e.key.keysym.scancode));
+        break;
+      case SDL_KEYUP: rt_.keyUp(keyOf(e.key.keysym.scancode)); break;
+      default: break;
+    }
+  }
+
+  void windowEvent(const SDL_WindowEvent& w) {
+    if (w.event == SDL_WINDOWEVENT_MINIMIZED) setPaused(true);
+    if (w.event == SDL_WINDOWEVENT_RESTORED) setPaused(false);
+    if (w.event == SDL_WINDOWEVENT_EXPOSED || w.event == SDL_WINDOWEVENT_SIZE_CHANGED) dirty_ = true;
+  }
+
+  void mouseEvent(const SDL_Event& e) {
+    if (e.type == SDL_MOUSEMOTION) {
+      if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) pointer(PointerPhase::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;  // touches: fingers
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    if (down == mouseDown_) return;
+    mouseDown_ = pointer(down ? PointerPhase::Down : PointerPhase::Up, static_cast<float>(e.button.x),
+                         static_cast<float>(e.button.y)) && down;
+  }
+
+  // One finger at a time drives the pointer; others are ignored.
+  void fingerEvent(const SDL_TouchFingerEvent& f) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win_, &w, &h);
+    const float x = f.x * static_cast<float>(w), y = f.y * static_cast<float>(h);
+    if (f.type == SDL_FINGERDOWN) {
+      if (finger_ < 0 && pointer(PointerPhase::Down, x, y)) finger_ = f.fingerId;
+      return;
+    }
+    if (f.fingerId != finger_) return;
+    pointer(f.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move, x, y);
+    if (f.type == SDL_FINGERUP) finger_ = -1;
+  }
+
+  enum class PointerPhase { Down, Move, Up };
+
+  // A press in a bar reaches nothing and is not passed on; once pressed, moves and the
+  // release go on wherever they are (off the canvas they hit no control).
+  bool pointer(PointerPhase phase, float wx, float wy) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win_, &w, &h);
+    Vec2 p;
+    const bool inside = windowToCanvas(fitCanvas(static_cast<float>(w), static_cast<float>(h)), wx, wy, p);
+    if (phase == PointerPhase::Down && !inside) return false;
+    if (phase == PointerPhase::Down) rt_.pointerDown(p);
+    if (phase == PointerPhase::Move) rt_.pointerMove(p);
+    if (phase == PointerPhase::Up) rt_.pointerUp(p);
+    return true;
+  }
+
+  void setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    audio_.pauseAll(paused);
+    rt_.pause(paused);
+    dirty_ = true;
+  }
+
+  void quit() {
+    if (!running_) return;
+    running_ = false;
+    rt_.quit();
+  }
+
+  SDL_Window* win_;
+  SDL_Renderer* sr_;
+  SdlAudio& audio_;
+  Renderer renderer_;
+  Runtime rt_;
+  bool running_ = true, paused_ = false, dirty_ = true, mouseDown_ = false, vsync_ = false;
+  SDL_FingerID finger_ = -1;
+};
+
+}  // namespace
+
+int runWindowApp(const WindowOptions& options) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "ERROR: cannot start video: " << SDL_GetError() << "\n";
+    return 1;
+  }
+  SdlHost host(options.language);
+  int code = 0;
+  {
+    SdlAudio audio(options.assetRoot, [&host](const std::string& line, bool error) { host.log(line, error); });
+    SDL_Window* win = createWindow();
+    SDL_Renderer* sr = win ? createRenderer(win) : nullptr;
+    if (sr) {
+      SDL_RenderSetVSync(sr, 0);
+      auto app = std::make_unique<App>(win, sr, options, audio, host);
+      app->run(options.scene);
+    } else {
+      std::cerr << "ERROR: cannot open a window: " << SDL_GetError() << "\n";
+      code = 1;
+    }
+    if (sr) SDL_DestroyRenderer(sr);
+    if (win) SDL_DestroyWindow(win);
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace eng::sdl

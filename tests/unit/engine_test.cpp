@@ -1,0 +1,291 @@
+// The engine model: frame order, lifecycle, handles, scenes, taps, animation, timing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/runtime.h"
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;  // the running test's record of calls
+void note(const std::string& s) {
+  if (journal) journal->push_back(s);
+}
+
+// Records its lifecycle and handler calls under its object's name.
+class Probe : public Behaviour {
+  ENG_COMPONENT(Probe);
+  Obj other;
+  int hits = 0;
+  void Awake() override { note(gameObject().name() + ".Awake"); }
+  void Start() override { note(gameObject().name() + ".Start"); }
+  void Update() override { note(gameObject().name() + ".Update"); }
+  void OnGUI() override { note(gameObject().name() + ".OnGUI"); }
+  void OnDestroy() override { note(gameObject().name() + ".OnDestroy"); }
+  void Hit() {
+    ++hits;
+    note(gameObject().name() + ".Hit");
+  }
+  void HitWith(int n) { note(gameObject().name() + ".Hit" + std::to_string(n)); }
+  void DestroySelfAndGoOn() {
+    gameObject().Destroy();
+    hits = 42;  // still safe: destruction waits for the end of the frame
+    note(gameObject().name() + (gameObject() ? ".alive" : ".gone"));
+  }
+  void Later() { note(gameObject().name() + ".Later@" + std::to_string(Runtime::current()->frameCount())); }
+  void ScheduleLater() { Invoke("Later", 0.3f); }
+  void StartRetry() { StartCoroutine(retry()); }
+  void Pause() { gameObject().GetComponent<Animator>()->speed = 0; }
+  void Event() { note(gameObject().name() + ".Event@" + std::to_string(Runtime::current()->frameCount())); }
+
+ private:
+  Routine retry() {
+    for (int i = 0; i < 3; ++i) {
+      co_await WaitForSeconds{1};
+      note("tick@" + std::to_string(Runtime::current()->frameCount()));
+    }
+  }
+};
+void Probe::Register(ClassBuilder<Probe>& b) {
+  b.field("other", &Probe::other).state("hits", &Probe::hits);
+  b.handler("Hit", &Probe::Hit).handler("HitWith", &Probe::HitWith);
+  b.handler("DestroySelfAndGoOn", &Probe::DestroySelfAndGoOn).handler("Later", &Probe::Later);
+  b.handler("ScheduleLater", &Probe::ScheduleLater).handler("StartRetry", &Probe::StartRetry);
+  b.handler("Pause", &Probe::Pause).handler("Event", &Probe::Event);
+}
+ENG_REGISTER(Probe);
+
+// A single instance that survives scene loads; a later copy removes itself.
+class Keeper : public Behaviour {
+  ENG_COMPONENT(Keeper);
+  static Keeper* instance;
+  int value = 0;
+  void Awake() override {
+    if (!instance) {
+      instance = this;
+      DontDestroyOnLoad(gameObject());
+    } else {
+      gameObject().Destroy();
+    }
+  }
+  void OnDestroy() override {
+    if (instance == this) instance = nullptr;
+  }
+};
+Keeper* Keeper::instance = nullptr;
+void Keeper::Register(ClassBuilder<Keeper>& b) { b.field("value", &Keeper::value); }
+ENG_REGISTER(Keeper);
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("engine_test_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "assets" / "scenes");
+    journal = &calls;
+  }
+  void TearDown() override {
+    rt.reset();
+    journal = nullptr;
+    fs::remove_all(dir);
+  }
+  void file(const std::string& name, const std::string& json) {
+    fs::create_directories((dir / "assets" / name).parent_path());
+    std::ofstream(dir / "assets" / (name + ".json")) << json;
+  }
+  void boot(const std::string& scene) {
+    rt = std::make_unique<Runtime>(RuntimeOptions{(dir / "assets").string(), (dir / "store.json").string(), scene},
+                                   audio, host);
+    rt->start();
+  }
+  Probe* probe(const std::string& name) {
+    for (auto* c : rt->components("Probe"))
+      if (c->owner()->name == name) return static_cast<Probe*>(c);
+    return nullptr;
+  }
+  void tapAt(Vec2 p) {
+    rt->pointerDown(p);
+    rt->pointerUp(p);
+    rt->frame(0.1f);
+  }
+  std::vector<std::string> take() { return std::exchange(calls, {}); }
+
+  fs::path dir;
+  std::vector<std::string> calls;
+  HeadlessAudio audio;
+  HeadlessHost host;
+  std::unique_ptr<Runtime> rt;
+};
+
+const char* kButtonScene = R"({"name": "S", "children": [
+  {"name": "a", "rect": [0, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image"},
+     {"type": "Button", "onClick": [{"target": "a", "component": "Probe", "handler": "Hit"}],
+                        "onDown": [{"target": "a", "component": "Probe", "handler": "HitWith", "arg": 1}],
+                        "onUp": [{"target": "a", "component": "Probe", "handler": "HitWith", "arg": 2}]}]},
+  {"name": "b", "rect": [200, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image"},
+     {"type": "Button", "onClick": [{"target": "b", "component": "Probe", "handler": "DestroySelfAndGoOn"}]}]},
+  {"name": "shield", "rect": [50, 0, 100, 100], "active": false, "components": [{"type": "Image"}]}
+]})";
+
+}  // namespace
+
+TEST_F(EngineTest, AwakeOnCreationStartOnFirstFrameThenUpdatesThenGui) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "p", "components": [{"type": "Probe"}]},
+                       {"name": "q", "active": false, "components": [{"type": "Probe"}]}]})");
+  boot("S");
+  EXPECT_EQ(take(), (std::vector<std::string>{"p.Awake"}));  // q is inactive: no Awake yet
+  rt->frame(0.1f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"p.Start", "p.Update", "p.OnGUI"}));
+  rt->find("p").FindChild("x");  // lookups of children never fail loudly
+  EXPECT_FALSE(rt->find("q"));   // lookups see active objects only
+  Obj q;
+  rt->forEachObject([&](GameObject& o) {
+    if (o.name == "q") q = o.handle();
+  });
+  q.SetActive(true);
+  EXPECT_EQ(take(), (std::vector<std::string>{"q.Awake"}));
+  rt->frame(0.1f);
+  EXPECT_EQ(take(), (std::vector<std::string>{"q.Start", "p.Update", "q.Update", "p.OnGUI", "q.OnGUI"}));
+}
+
+TEST_F(EngineTest, TapIsPressAndReleaseOnTheSameControl) {
+  file("scenes/S", kButtonScene);
+  boot("S");
+  rt->frame(0.1f);
+  take();
+  tapAt({50, 50});
+  EXPECT_EQ(probe("a")->hits, 1);
+  // Released on another control: press and release events, no tap.
+  rt->pointerDown({50, 50});
+  rt->pointerUp({250, 50});
+  rt->frame(0.1f);
+  EXPECT_EQ(probe("a")->hits, 1);
+  auto c = take();
+  EXPECT_EQ(std::count(c.begin(), c.end(), "a.Hit1"), 2);
+  EXPECT_EQ(std::count(c.begin(), c.end(), "a.Hit2"), 2);
+}
+
+TEST_F(EngineTest, ATappableImageWithoutControlShieldsWhatLiesUnder) {
+  file("scenes/S", kButtonScene);
+  boot("S");
+  rt->frame(0.1f);
+  EXPECT_EQ(rt->hitTest({60, 50}), rt->find("a").GetComponent<Button>().get());
+  for (auto* img : rt->components("Image")) {
+    if (img->owner()->name == "shield") rt->setActive(*img->owner(), true);
+  }
+  EXPECT_EQ(rt->hitTest({60, 50}), nullptr);
+  EXPECT_NE(rt->hitTest({20, 50}), nullptr);
+  tapAt({60, 50});
+  EXPECT_EQ(probe("a")->hits, 0);
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadGone) {
+  file("scenes/S", kButtonScene);
+  boot("S");
+  rt->frame(0.1f);
+  Obj b = rt->find("b");
+  Ref<Image> img = b.GetComponent<Image>();
+  take();
+  tapAt({250, 50});
+  auto c = take();
+  EXPECT_NE(std::find(c.begin(), c.end(), "b.alive"), c.end());
+  EXPECT_NE(std::find(c.begin(), c.end(), "b.OnDestroy"), c.end());
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(img);
+  // Calls on gone handles do nothing.
+  b.SetActive(true);
+  b.Destroy();
+  img->color.a = 0.5f;
+  rt->frame(0.1f);
+  EXPECT_FALSE(rt->find("b"));
+}
+
+TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndADuplicateRemovesItself) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "k", "components": [{"type": "Keeper", "value": 1}]},
+                                                 {"name": "p", "components": [{"type": "Probe"}]}]})");
+  file("scenes/T", R"({"name": "T", "children": [{"name": "k", "components": [{"type": "Keeper", "value": 2}]},
+                                                 {"name": "t", "components": [{"type": "Probe"}]}]})");
+  boot("S");
+  Keeper* first = Keeper::instance;
+  rt->frame(0.1f);
+  SceneManager::LoadScene("T");
+  EXPECT_EQ(rt->activeScene(), "S");  // queued until the end of the frame
+  rt->frame(0.1f);
+  EXPECT_EQ(rt->activeScene(), "T");
+  EXPECT_FALSE(rt->find("p"));
+  rt->frame(0.1f);
+  EXPECT_EQ(Keeper::instance, first);
+  EXPECT_EQ(first->value, 1);
+  EXPECT_EQ(rt->components("Keeper").size(), 1u);
+}
+
+TEST_F(EngineTest, DelayedCallsAndRoutinesRunOnTheVirtualClock) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "p", "components": [{"type": "Probe"}]}]})");
+  boot("S");
+  rt->frame(0.1f);  // frame 1
+  probe("p")->ScheduleLater();
+  probe("p")->StartRetry();
+  take();
+  for (int i = 0; i < 40; ++i) rt->frame(0.1f);
+  std::vector<std::string> timed;
+  for (auto& s : take())
+    if (s.find('@') != std::string::npos) timed.push_back(s);
+  // Scheduled during frame 1: 0.3 s later is frame 4; the routine waits 1 s per step.
+  EXPECT_EQ(timed, (std::vector<std::string>{"p.Later@4", "tick@12", "tick@22", "tick@32"}));
+}
+
+TEST_F(EngineTest, AnimationEventsFireOnceAndSpeedZeroHolds) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "p", "rect": [0, 0, 10, 10], "components": [
+      {"type": "Probe"}, {"type": "Image"},
+      {"type": "Animator", "clip": {"length": 1.0,
+         "tracks": [{"path": "", "property": "position", "keys": [[0, [0, 0]], [1, [100, 0]]]}],
+         "events": [{"time": 0.5, "handler": "Pause"}, {"time": 1.0, "handler": "Event"}]}}]}]})");
+  boot("S");
+  for (int i = 0; i < 5; ++i) rt->frame(0.1f);
+  Obj p = rt->find("p");
+  EXPECT_NEAR(p.get()->rect.x, 50, 0.01);
+  for (int i = 0; i < 10; ++i) rt->frame(0.1f);  // paused at 0.5 s
+  EXPECT_NEAR(p.get()->rect.x, 50, 0.01);
+  p.GetComponent<Animator>()->speed = 1;
+  take();
+  for (int i = 0; i < 10; ++i) rt->frame(0.1f);
+  auto c = take();
+  EXPECT_EQ(std::count_if(c.begin(), c.end(), [](auto& s) { return s.rfind("p.Event@", 0) == 0; }), 1);
+  EXPECT_NEAR(p.get()->rect.x, 100, 0.01);
+}
+
+TEST_F(EngineTest, ResourceNamesOutsideTheAssetRootAreRefused) {
+  file("scenes/S", R"({"name": "S", "children": []})");
+  file("gameScenes/room1", R"({"name": "room1"})");
+  boot("S");
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {{"gameScenes/room1", true}, {"gameScenes/../scenes/S", false}, {"/etc/passwd", false},
+               {"gameScenes//room1", false}, {"gameScenes/room1.json", false}, {"", false},
+               {"gameScenes/room 1", false}, {"gameScenes/", false}, {"gameScenes/nothere", false}};
+  for (auto& c : cases) {
+    host.lines.clear();
+    EXPECT_EQ(Resources::LoadTemplate(c.name) != nullptr, c.ok) << c.name;
+    EXPECT_EQ(host.lines.empty(), c.ok) << c.name;
+  }
+}
+
+TEST_F(EngineTest, IncludedTemplatesResolveTheirPathsFromTheirOwnRoot) {
+  file("ui/Piece", R"({"name": "piece", "components": [{"type": "Probe", "other": "inner"}],
+                       "children": [{"name": "inner", "rect": [0, 0, 50, 50], "components": [{"type": "Image"},
+                         {"type": "Button", "onClick": [{"component": "Probe", "handler": "Hit"}]}]}]})");
+  file("scenes/S", R"({"name": "S", "children": [{"name": "here", "template": "ui/Piece"}]})");
+  boot("S");
+  rt->frame(0.1f);
+  EXPECT_EQ(probe("here")->other.name(), "inner");
+  tapAt({25, 25});
+  EXPECT_EQ(probe("here")->hits, 1);
+}
