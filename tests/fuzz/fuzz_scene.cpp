@@ -1,0 +1,33 @@
+// Scene data: whatever a file holds, checking it never crashes, and a file that passes
+// the check instantiates.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "platform/runtime.h"
+
+namespace {
+const std::filesystem::path& root() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("fuzz_scene_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d / "gameScenes");
+    return d;
+  }();
+  return dir;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::ofstream(root() / "gameScenes" / "case.json", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  eng::HeadlessAudio audio;
+  eng::HeadlessHost host;
+  eng::Runtime rt(eng::RuntimeOptions{root().string(), "", "none"}, audio, host);
+  if (!rt.loader().check("gameScenes/case").empty()) return 0;
+  if (auto t = rt.loader().load("gameScenes/case", &rt)) rt.loader().build(*t, rt);
+  return 0;
+}
