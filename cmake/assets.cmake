@@ -10,4 +10,52 @@ foreach(rel ${ASSET_JSON})
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} VERBATIM)
   list(APPEND ASSET_OUTPUTS ${out})
 endforeach()
+
+# Pictures: every SVG becomes a PNG at the same relative path, at the SVG's own size.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+file(GLOB_RECURSE ASSET_SVG CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/*.svg)
+foreach(rel ${ASSET_SVG})
+  string(REGEX REPLACE "\\.svg$" ".png" out ${ASSET_OUT}/${rel})
+  get_filename_component(dir ${out} DIRECTORY)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${RSVG_CONVERT} ${CMAKE_SOURCE_DIR}/assets/${rel} -o ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} VERBATIM)
+  list(APPEND ASSET_OUTPUTS ${out})
+endforeach()
+
+# The font (Debian's fonts-mplus), copied rather than committed.
+set(FIRTREE_FONT /usr/share/fonts/opentype/mplus/Mplus1-Regular.otf CACHE FILEPATH "The game's Japanese and Latin font")
+if(NOT EXISTS ${FIRTREE_FONT})
+  message(FATAL_ERROR "font ${FIRTREE_FONT} not found: apt-get install fonts-mplus")
+endif()
+add_custom_command(OUTPUT ${ASSET_OUT}/fonts/game.otf
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIRTREE_FONT} ${ASSET_OUT}/fonts/game.otf
+  DEPENDS ${FIRTREE_FONT} VERBATIM)
+list(APPEND ASSET_OUTPUTS ${ASSET_OUT}/fonts/game.otf)
+
+# Sounds and music: rendered from their text scores by our own synthesiser, a host tool
+# (built with the host's compiler when cross-compiling, e.g. for the web).
+if(CMAKE_CROSSCOMPILING)
+  set(FIRTREE_HOST_CXX c++ CACHE STRING "The host's C++ compiler, for build tools")
+  set(SYNTH ${CMAKE_BINARY_DIR}/host/synth)
+  add_custom_command(OUTPUT ${SYNTH}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+    COMMAND ${FIRTREE_HOST_CXX} -std=c++20 -O2 ${CMAKE_SOURCE_DIR}/tools/synth.cpp -o ${SYNTH}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth.cpp VERBATIM)
+else()
+  add_executable(synth tools/synth.cpp)
+  set(SYNTH $<TARGET_FILE:synth>)
+endif()
+file(GLOB ASSET_SCORES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/audio/*.txt)
+foreach(score ${ASSET_SCORES})
+  get_filename_component(stem ${score} NAME_WE)
+  set(out ${ASSET_OUT}/audio/${stem}.wav)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ASSET_OUT}/audio
+    COMMAND ${SYNTH} ${score} ${out}
+    DEPENDS ${SYNTH} ${score} VERBATIM)
+  list(APPEND ASSET_OUTPUTS ${out})
+endforeach()
+
 add_custom_target(assets ALL DEPENDS ${ASSET_OUTPUTS})

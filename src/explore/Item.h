@@ -30,6 +30,11 @@ class Item : public eng::Behaviour {
   void OnApplicationQuit() override;
 
  private:
+  // True for an item number; any other slot value counts as an empty slot.
+  bool holdsItem(int slotValue) const;
+  // The lowest slot holding `itemNumber` (-1: the lowest free slot), or -1.
+  int slotOf(int itemNumber) const;
+
   int totalItems = 0;
   int totalIcons = 0;
   std::vector<eng::Obj> list;

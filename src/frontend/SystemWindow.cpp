@@ -105,8 +105,8 @@ void SystemWindow::OnBGM() {
   if (eng::SceneManager::ActiveSceneName() == "GameScene") audio->PlayBGM(0);
 }
 
-void SystemWindow::OnVolumeBGM(float value) {
-  if (AudioManager* audio = audioOrLog()) audio->AudioSource_BGM->volume = value;
+void SystemWindow::OnVolumeBGM() {
+  if (AudioManager* audio = audioOrLog()) audio->AudioSource_BGM->volume = slider->value;
 }
 
 void SystemWindow::PrivacypolicyButton() { privacypolicy.SetActive(true); }

@@ -24,7 +24,7 @@ class SystemWindow : public eng::Behaviour {
   void click_Language();
   void OnSE();
   void OnBGM();
-  void OnVolumeBGM(float value);
+  void OnVolumeBGM();
   void PrivacypolicyButton();
   void Closebutton();
 

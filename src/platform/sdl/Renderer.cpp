@@ -36,6 +36,28 @@ SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
   return t;
 }
 
+Color quantised(const Color& c) {
+  return {byte(c.r) / 255.0f, byte(c.g) / 255.0f, byte(c.b) / 255.0f, byte(c.a) / 255.0f};
+}
+
+// The list as the screen sees it: nothing that is fully transparent, colours in bytes.
+std::vector<DrawCmd> visible(const std::vector<DrawCmd>& cmds) {
+  std::vector<DrawCmd> out;
+  for (const DrawCmd& c : cmds) {
+    if (byte(c.color.a) == 0) continue;
+    out.push_back(c);
+    out.back().color = quantised(c.color);
+    for (Color& p : out.back().pixels) p = quantised(p);
+  }
+  return out;
+}
+
+bool same(const DrawCmd& a, const DrawCmd& b) {
+  return a.kind == b.kind && a.rect == b.rect && a.color == b.color && a.sprite == b.sprite && a.text == b.text &&
+         a.size == b.size && a.align == b.align && a.valign == b.valign && a.lineSpacing == b.lineSpacing &&
+         a.pixelsW == b.pixelsW && a.pixelsH == b.pixelsH && a.pixels == b.pixels;
+}
+
 float alignOffset(const std::string& how, const char* start, const char* end, float room) {
   if (how == start) return 0;
   if (how == end) return room;
@@ -74,6 +96,14 @@ void Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   }
   SDL_RenderSetClipRect(r_, nullptr);
   evictUnused();
+  shown_ = visible(cmds);
+  shownBox_ = box;
+}
+
+bool Renderer::changes(const std::vector<DrawCmd>& cmds, const Letterbox& box) const {
+  if (box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale) return true;
+  const std::vector<DrawCmd> now = visible(cmds);
+  return !std::equal(now.begin(), now.end(), shown_.begin(), shown_.end(), same);
 }
 
 void Renderer::drawBox(const DrawCmd& c, const Letterbox& box) {

@@ -31,6 +31,9 @@ class Renderer {
   // Clears the output to black and draws the list on the canvas placed by `box` (in output
   // pixels). Nothing is drawn in the bars.
   void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  // False when drawing `cmds` on `box` would show the same picture as the last draw (a
+  // change below what the screen can show, such as a fully transparent cover fading on).
+  bool changes(const std::vector<DrawCmd>& cmds, const Letterbox& box) const;
   // Forgets every texture (after the device lost them).
   void dropTextures();
 
@@ -60,6 +63,8 @@ class Renderer {
   std::map<std::string, Cached> pictures_, labels_, pixels_;
   std::map<int, FontEntry> fonts_;
   std::set<std::string> reported_;
+  std::vector<DrawCmd> shown_;  // what the last draw showed, as the screen sees it
+  Letterbox shownBox_;
   uint64_t now_ = 0;
 };
 

@@ -101,7 +101,9 @@ class App {
     if (!rt_.drawChanged() && !rt_.animating() && !dirty_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sr_, &w, &h);
-    renderer_.draw(rt_.drawList(), fitCanvas(static_cast<float>(w), static_cast<float>(h)));
+    const Letterbox box = fitCanvas(static_cast<float>(w), static_cast<float>(h));
+    if (!dirty_ && !renderer_.changes(rt_.drawList(), box)) return;
+    renderer_.draw(rt_.drawList(), box);
     SDL_RenderPresent(sr_);
     dirty_ = false;
   }

@@ -1,0 +1,73 @@
+// The command-line ends of `firtree play` and `firtree validate`. Their logic lives in
+// play_session.cpp and validate.cpp, which the unit tests link without main().
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "app/commands.h"
+#include "app/play_session.h"
+#include "app/validate.h"
+
+namespace {
+
+// Takes "--name VALUE" out of args; false when absent.
+bool takeOption(Args& args, const std::string& name, std::string& value) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != name) continue;
+    value = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    return true;
+  }
+  return false;
+}
+
+bool takeFlag(Args& args, const std::string& name) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != name) continue;
+    args.erase(args.begin() + static_cast<long>(i));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int runPlay(const Args& given) {
+  Args args = given;
+  play::Options opt;
+  opt.assetRoot = assetRootFrom(args);
+  takeOption(args, "--save-dir", opt.saveDir);
+  takeOption(args, "--shots", opt.shotsDir);
+  takeOption(args, "--lang", opt.lang);
+  opt.offline = takeFlag(args, "--offline");
+  opt.echoLog = takeFlag(args, "--verbose");
+  const bool badOption = !args.empty() && std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a.rfind("--", 0) == 0;
+  });
+  if (args.empty() || badOption || (opt.lang != "ja" && opt.lang != "en")) {
+    std::cerr << "usage: firtree play SCRIPT... [--assets DIR] [--save-dir DIR] [--lang ja|en] [--offline]"
+                 " [--shots DIR] [--verbose]\n";
+    return 2;
+  }
+  std::error_code ec;
+  if (!opt.shotsDir.empty()) std::filesystem::create_directories(opt.shotsDir, ec);
+  return play::playFiles(args, opt, std::cout) == 0 ? 0 : 1;
+}
+
+int runValidate(const Args& given) {
+  Args args = given;
+  std::string unbound;
+  takeOption(args, "--unbound", unbound);
+  std::string root;
+  if (!args.empty() && args.front().rfind("--", 0) != 0) {
+    root = args.front();
+    args.erase(args.begin());
+  } else {
+    root = assetRootFrom(args);
+  }
+  if (!args.empty()) {
+    std::cerr << "usage: firtree validate [ASSET_ROOT] [--unbound CLASS]\n";
+    return 2;
+  }
+  return validate::run(root, unbound, std::cout, std::cerr);
+}

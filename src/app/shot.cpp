@@ -1,0 +1,82 @@
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/commands.h"
+#include "app/options.h"
+#include "platform/headless/headless.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+#include "platform/sdl/shot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrameTime = 0.1f;  // the game's own 10 frames a second
+
+const char* kUsage =
+    "usage: firtree shot SCENE_OR_VIEW OUT.png [--assets DIR] [--save-dir DIR] [--lang ja|en] [--seconds S]\n";
+
+// A fresh folder, so that a picture never touches the player's own save.
+std::string freshSaveDir() {
+  std::string pattern = (fs::temp_directory_path() / "firtree-shot-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : fs::temp_directory_path().string();
+}
+
+void run(eng::Runtime& rt, float seconds) {
+  for (long n = std::lround(seconds / kFrameTime); n > 0; --n) rt.frame(kFrameTime);
+}
+
+// The game scene shows its saved view on its first frames; then the navigator moves on.
+bool moveToView(eng::Runtime& rt, const std::string& view) {
+  run(rt, 2 * kFrameTime);
+  const auto moves = rt.components("Move");
+  if (moves.empty()) {
+    std::cerr << "ERROR: GameScene has no Move navigator\n";
+    return false;
+  }
+  return rt.invoke(*moves.back(), "OnMove", std::string(view));
+}
+
+}  // namespace
+
+// firtree shot SCENE_OR_VIEW OUT.png: a scene (scenes/NAME.json) after about a second, or
+// the game scene moved to a room view (gameScenes/NAME.json).
+int runShot(const Args& argsIn) {
+  Args args = argsIn;
+  const std::string root = assetRootFrom(args);
+  std::string saveDir = takeOption(args, "--save-dir");
+  const std::string lang = takeOption(args, "--lang", "ja");
+  const float seconds = std::strtof(takeOption(args, "--seconds", "1").c_str(), nullptr);
+  if (args.size() != 2 || !eng::validResourceName(args[0])) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string& name = args[0];
+  const bool scene = fs::is_regular_file(fs::path(root) / "scenes" / (name + ".json"));
+  if (!scene && !fs::is_regular_file(fs::path(root) / "gameScenes" / (name + ".json"))) {
+    std::cerr << "ERROR: no scene or view named \"" << name << "\" in " << root << "\n";
+    return 1;
+  }
+  if (saveDir.empty()) saveDir = freshSaveDir();
+  fs::create_directories(saveDir);
+
+  eng::HeadlessAudio audio;
+  eng::HeadlessHost host;
+  host.echo = true;
+  host.lang = lang;
+  eng::Runtime rt(eng::RuntimeOptions{root, (fs::path(saveDir) / "store.json").string()}, audio, host);
+  rt.start(scene ? name : "GameScene");
+  if (!scene && !moveToView(rt, name)) return 1;
+  run(rt, seconds);
+
+  std::string error;
+  if (!eng::sdl::SaveShot(rt.drawList(), root, args[1], &error)) {
+    std::cerr << "ERROR: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,115 @@
+#include "app/validate.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/registry.h"
+
+namespace validate {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char* const kFolders[] = {"scenes", "gameScenes", "about", "ui"};
+
+// Class and handler of every binding found anywhere inside a component's values.
+void collectBindings(const json& value, std::set<std::pair<std::string, std::string>>& bound) {
+  if (value.is_object() && value.contains("handler") && value.contains("component") &&
+      value["handler"].is_string() && value["component"].is_string())
+    bound.insert({value["component"].get<std::string>(), value["handler"].get<std::string>()});
+  if (!value.is_structured()) return;
+  for (const auto& child : value) collectBindings(child, bound);
+}
+
+// Bindings of an object and its children; an animation event binds by name on every
+// behaviour of its own object.
+void collectObject(const json& obj, std::set<std::pair<std::string, std::string>>& bound) {
+  if (!obj.is_object()) return;
+  const json components = obj.value("components", json::array());
+  std::vector<std::string> types;
+  for (const auto& c : components)
+    if (c.is_object() && c.contains("type") && c["type"].is_string()) types.push_back(c["type"]);
+  for (const auto& c : components) {
+    if (!c.is_object()) continue;
+    collectBindings(c, bound);
+    if (c.value("type", "") != "Animator" || !c.contains("clip") || !c["clip"].is_object()) continue;
+    for (const auto& e : c["clip"].value("events", json::array()))
+      if (e.is_object() && e.contains("handler") && e["handler"].is_string())
+        for (const auto& t : types) bound.insert({t, e["handler"].get<std::string>()});
+  }
+  for (const auto& child : obj.value("children", json::array())) collectObject(child, bound);
+}
+
+// The file as the loader expands it (included templates in place); the raw file when the
+// loader refuses it.
+json contentOf(eng::Loader& loader, const std::string& name) {
+  if (auto t = loader.load(name, nullptr)) return t->root;
+  std::ifstream in(loader.fileFor(name, ".json"));
+  return json::parse(in, nullptr, false);
+}
+
+}  // namespace
+
+std::vector<std::string> resourceNames(const std::string& assetRoot) {
+  std::vector<std::string> names;
+  for (const char* folder : kFolders) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(assetRoot) / folder, ec)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      names.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Report checkAll(const std::string& assetRoot) {
+  eng::Loader loader(assetRoot);
+  Report report;
+  for (const auto& name : resourceNames(assetRoot)) {
+    auto problems = loader.check(name);
+    report.problems.insert(report.problems.end(), problems.begin(), problems.end());
+    ++report.files;
+  }
+  return report;
+}
+
+bool unboundHandlers(const std::string& assetRoot, const std::string& cls, std::vector<std::string>& out) {
+  const eng::ClassInfo* info = eng::Registry::get().find(cls);
+  if (!info) return false;
+  eng::Loader loader(assetRoot);
+  std::set<std::pair<std::string, std::string>> bound;
+  for (const auto& name : resourceNames(assetRoot)) collectObject(contentOf(loader, name), bound);
+  for (const auto& h : info->handlerOrder)
+    if (!bound.count({cls, h})) out.push_back(h);
+  return true;
+}
+
+int run(const std::string& assetRoot, const std::string& unboundClass, std::ostream& out, std::ostream& err) {
+  if (!unboundClass.empty()) {
+    std::vector<std::string> handlers;
+    if (!unboundHandlers(assetRoot, unboundClass, handlers)) {
+      err << "validate: no registered class " << unboundClass << "\n";
+      return 2;
+    }
+    for (const auto& h : handlers) out << h << "\n";
+    return 0;
+  }
+  const Report report = checkAll(assetRoot);
+  for (const auto& p : report.problems) out << p.text() << "\n";
+  if (report.files == 0) {
+    err << "validate: no scene files under " << assetRoot << "\n";
+    return 1;
+  }
+  if (!report.problems.empty()) return 1;
+  out << "ok: " << report.files << " files\n";
+  return 0;
+}
+
+}  // namespace validate

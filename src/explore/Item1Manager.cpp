@@ -1,0 +1,59 @@
+#include "explore/Item1Manager.h"
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+
+ENG_REGISTER(Item1Manager);
+
+namespace {
+
+const char* const kAnswer = "rllrl";
+
+void PlaySE(int number) {
+  if (!AudioManager::instance) {
+    eng::Debug::LogError("Item1Manager: no AudioManager");
+    return;
+  }
+  AudioManager::instance->PlaySE(number);
+}
+
+}  // namespace
+
+void Item1Manager::Register(eng::ClassBuilder<Item1Manager>& b) {
+  b.field("Item1_1", &Item1Manager::Item1_1).field("Item1_2", &Item1Manager::Item1_2);
+  b.state("redbox_answer", &Item1Manager::redbox_answer);
+  b.handler("Onclick_rbutton", &Item1Manager::Onclick_rbutton)
+      .handler("Onclick_lbutton", &Item1Manager::Onclick_lbutton);
+}
+
+void Item1Manager::Start() {
+  if (Global::instance && Global::instance->open_item1) {
+    Item1_1.Destroy();
+    Item1_2.SetActive(true);
+    return;
+  }
+  Item1_1.SetActive(true);
+  Item1_2.SetActive(false);
+}
+
+void Item1Manager::Onclick_rbutton() {
+  PlaySE(1);
+  redbox_answer += "r";
+}
+
+void Item1Manager::Onclick_lbutton() {
+  PlaySE(1);
+  redbox_answer += "l";
+  // Every press is kept, so the answer may come after any number of wrong presses.
+  if (redbox_answer.find(kAnswer) == std::string::npos) return;
+  Global* g = Global::instance;
+  if (!g) {
+    eng::Debug::LogError("Item1Manager: no Global");
+    return;
+  }
+  PlaySE(0);
+  Item1_1.Destroy();
+  Item1_2.SetActive(true);
+  g->open_item1 = true;
+  g->OnSave();
+}

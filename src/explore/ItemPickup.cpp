@@ -1,0 +1,14 @@
+#include "explore/ItemPickup.h"
+
+#include "explore/Item.h"
+
+void GetItemAndRemove(Item* inventory, int itemNumber, const eng::Obj& picture) {
+  if (!inventory) {
+    eng::Debug::LogError("no inventory: item " + std::to_string(itemNumber) + " left in place");
+    return;
+  }
+  inventory->OnGet(itemNumber);
+  picture.Destroy();
+}
+
+Item* FindInventory() { return eng::Find("Item").GetComponent<Item>().get(); }

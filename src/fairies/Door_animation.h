@@ -1,0 +1,21 @@
+// The door of room 5 opening; ends back at the door.
+#pragma once
+
+#include "platform/engine.h"
+
+class Move;
+
+class Door_animation : public eng::Behaviour {
+  ENG_COMPONENT(Door_animation);
+
+  eng::Ref<eng::Animator> animator;
+
+  void AnimationPause();
+  void AnimationReStart();
+  void AnimationEnd();
+
+  void Start() override;
+
+ private:
+  Move* move = nullptr;
+};

@@ -1,0 +1,25 @@
+#include "fairies/EndAnimationManager.h"
+
+#include "core/AudioManager.h"
+
+void EndAnimationManager::Register(eng::ClassBuilder<EndAnimationManager>& b) {
+  b.handler("AnimationPause", &EndAnimationManager::AnimationPause)
+      .handler("AnimationReStart", &EndAnimationManager::AnimationReStart)
+      .handler("AnimationEnd", &EndAnimationManager::AnimationEnd);
+}
+
+void EndAnimationManager::Start() {
+  if (AudioManager::instance) AudioManager::instance->PlayBGM(1);
+  animator = gameObject().GetComponent<eng::Animator>();
+}
+
+void EndAnimationManager::AnimationPause() { animator->speed = 0; }
+
+void EndAnimationManager::AnimationReStart() { animator->speed = 1; }
+
+void EndAnimationManager::AnimationEnd() {
+  eng::DestroyComponent(animator.get());
+  eng::SceneManager::LoadScene("EndScene");
+}
+
+ENG_REGISTER(EndAnimationManager);

@@ -1,0 +1,48 @@
+#include "rooms/Room3Manager.h"
+
+#include "core/Global.h"
+#include "explore/ItemPickup.h"
+
+ENG_REGISTER(Room3Manager);
+
+namespace {
+
+Global* State() {
+  if (!Global::instance) eng::Debug::LogError("Room3Manager: no Global");
+  return Global::instance;
+}
+
+}  // namespace
+
+void Room3Manager::Register(eng::ClassBuilder<Room3Manager>& b) {
+  b.field("tapestry", &Room3Manager::tapestry)
+      .field("Item3", &Room3Manager::Item3)
+      .field("Item15", &Room3Manager::Item15);
+  b.handler("Tapestrybutton", &Room3Manager::Tapestrybutton)
+      .handler("Close_tapestry", &Room3Manager::Close_tapestry)
+      .handler("OnGetItem3", &Room3Manager::OnGetItem3)
+      .handler("OnGetItem15", &Room3Manager::OnGetItem15);
+}
+
+void Room3Manager::Start() {
+  tapestry.SetActive(false);
+  Global* g = State();
+  if (g) {
+    if (g->status[3] != "") Item3.Destroy();
+    if (g->status[15] != "") Item15.Destroy();
+  }
+  item = FindInventory();
+}
+
+void Room3Manager::Tapestrybutton() {
+  Global* g = State();
+  if (!g) return;
+  // Nothing is left behind the tapestry once the red box is open and item 15 is taken.
+  if (!g->open_item1 || g->status[15] == "") tapestry.SetActive(true);
+}
+
+void Room3Manager::Close_tapestry() { tapestry.SetActive(false); }
+
+void Room3Manager::OnGetItem3() { GetItemAndRemove(item, 3, Item3); }
+
+void Room3Manager::OnGetItem15() { GetItemAndRemove(item, 15, Item15); }

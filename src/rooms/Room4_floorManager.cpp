@@ -1,0 +1,85 @@
+#include "rooms/Room4_floorManager.h"
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+#include "explore/Item.h"
+#include "explore/ItemPickup.h"
+#include "fairies/FairyPickup.h"
+
+ENG_REGISTER(Room4_floorManager);
+
+namespace {
+
+Global* State() {
+  if (!Global::instance) eng::Debug::LogError("Room4_floorManager: no Global");
+  return Global::instance;
+}
+
+void PlaySE(int number) {
+  if (!AudioManager::instance) {
+    eng::Debug::LogError("Room4_floorManager: no AudioManager");
+    return;
+  }
+  AudioManager::instance->PlaySE(number);
+}
+
+}  // namespace
+
+void Room4_floorManager::Register(eng::ClassBuilder<Room4_floorManager>& b) {
+  b.field("close_lid", &Room4_floorManager::close_lid)
+      .field("open_lid", &Room4_floorManager::open_lid)
+      .field("fairy4", &Room4_floorManager::fairy4)
+      .field("room4_com", &Room4_floorManager::room4_com);
+  b.handler("Onclick_closelid", &Room4_floorManager::Onclick_closelid)
+      .handler("Onclick_room4com", &Room4_floorManager::Onclick_room4com)
+      .handler("Useitem3", &Room4_floorManager::Useitem3)
+      .handler("Onclick_fairy4", &Room4_floorManager::Onclick_fairy4);
+}
+
+void Room4_floorManager::Start() {
+  Global* g = State();
+  if (g && g->fairy4_get)
+    fairy4.Destroy();
+  else
+    fairy4.SetActive(true);
+  // The lid starts closed even once it has been opened.
+  close_lid.SetActive(true);
+  open_lid.SetActive(false);
+  room4_com.SetActive(false);
+  item = FindInventory();
+}
+
+void Room4_floorManager::Onclick_closelid() {
+  Global* g = State();
+  if (!g) return;
+  if (item && item->selected == 0) {
+    OpenLid();
+    PlaySE(0);
+    g->open_floor = true;
+    g->OnSave();
+  } else if (!g->open_floor) {
+    room4_com.SetActive(true);
+  }
+  if (!g->open_floor) return;
+  OpenLid();
+  PlaySE(1);
+}
+
+void Room4_floorManager::Onclick_room4com() { room4_com.SetActive(false); }
+
+void Room4_floorManager::Useitem3() {
+  if (!item || item->selected != 3) return;
+  item->OnUse(3);
+  item->OnGet(4);
+}
+
+void Room4_floorManager::Onclick_fairy4() {
+  Global* g = State();
+  if (!g) return;
+  PickUpFairy(fairy4, g->fairy4_get);
+}
+
+void Room4_floorManager::OpenLid() {
+  close_lid.SetActive(false);
+  open_lid.SetActive(true);
+}

@@ -1,0 +1,154 @@
+#include "rooms/Room5_1_deskManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+#include "fairies/FairyPickup.h"
+
+ENG_REGISTER(Room5_1_deskManager);
+
+namespace {
+
+Global* State() {
+  if (!Global::instance) eng::Debug::LogError("Room5_1_deskManager: no Global");
+  return Global::instance;
+}
+
+void PlaySE(int number) {
+  if (!AudioManager::instance) {
+    eng::Debug::LogError("Room5_1_deskManager: no AudioManager");
+    return;
+  }
+  AudioManager::instance->PlaySE(number);
+}
+
+bool Opened() { return Global::instance && Global::instance->room5box_ok; }
+
+}  // namespace
+
+void Room5_1_deskManager::Register(eng::ClassBuilder<Room5_1_deskManager>& b) {
+  b.field("alphabet_text", &Room5_1_deskManager::alphabet_text)
+      .state("down", &Room5_1_deskManager::down)
+      .state("speed", &Room5_1_deskManager::speed)
+      .state("passtime", &Room5_1_deskManager::passtime)
+      .state("alphabets", &Room5_1_deskManager::alphabets)
+      .state("target", &Room5_1_deskManager::target)
+      .field("lid1", &Room5_1_deskManager::lid1)
+      .field("lid2", &Room5_1_deskManager::lid2)
+      .field("up_box", &Room5_1_deskManager::up_box)
+      .field("fairy13", &Room5_1_deskManager::fairy13)
+      .field("after", &Room5_1_deskManager::after);
+  b.handler("AlphabetBtnDown", &Room5_1_deskManager::AlphabetBtnDown)
+      .handler("AlphabetBtnUp", &Room5_1_deskManager::AlphabetBtnUp)
+      .handler("AlphabetBtnClick", &Room5_1_deskManager::AlphabetBtnClick)
+      .handler("AlphabetEnter", &Room5_1_deskManager::AlphabetEnter)
+      .handler("Onclick_lid1", &Room5_1_deskManager::Onclick_lid1)
+      .handler("Onclick_lid2", &Room5_1_deskManager::Onclick_lid2)
+      .handler("Inbutton", &Room5_1_deskManager::Inbutton)
+      .handler("Close_upbox", &Room5_1_deskManager::Close_upbox)
+      .handler("Onclick_fairy13", &Room5_1_deskManager::Onclick_fairy13);
+}
+
+void Room5_1_deskManager::Start() {
+  ShowLid(false);
+  up_box.SetActive(false);
+  Global* g = State();
+  if (!g) return;
+  after.SetActive(g->room5box_ok);
+  if (g->fairy13_get) fairy13.Destroy();
+}
+
+void Room5_1_deskManager::Update() {
+  if (!down) return;
+  passtime -= eng::Time::deltaTime();
+  if (passtime > 0) return;
+  // The overshoot is dropped: each repeat waits a full interval again.
+  passtime = speed;
+  StepDial();
+  PlaySE(1);
+}
+
+void Room5_1_deskManager::AlphabetBtnDown(int i) {
+  // A dial needs both a text widget and a place in the game state's box_answer.
+  const Global* g = Global::instance;
+  const int dials = g ? static_cast<int>(std::min(alphabet_text.size(), g->box_answer.size())) : 0;
+  if (i < 0 || i >= dials) {
+    eng::Debug::LogError("Room5_1_deskManager: no dial " + std::to_string(i));
+    return;
+  }
+  if (Opened()) return;
+  down = true;
+  target = i;
+}
+
+void Room5_1_deskManager::AlphabetBtnUp() {
+  down = false;
+  passtime = speed;
+}
+
+void Room5_1_deskManager::AlphabetBtnClick() {
+  PlaySE(1);
+  StepDial();
+}
+
+void Room5_1_deskManager::AlphabetEnter() {
+  if (alphabet_text.size() < 3) {
+    eng::Debug::LogError("Room5_1_deskManager: fewer than three dials");
+    return;
+  }
+  if (alphabet_text[0]->text != "E" || alphabet_text[1]->text != "L" || alphabet_text[2]->text != "O") return;
+  Global* g = State();
+  if (!g) return;
+  PlaySE(0);
+  ShowLid(true);
+  g->room5box_ok = true;
+  g->OnSave();
+}
+
+void Room5_1_deskManager::Onclick_lid1() {
+  if (!Opened()) return;
+  ShowLid(true);
+  PlaySE(1);
+}
+
+void Room5_1_deskManager::Onclick_lid2() {
+  if (!Opened()) return;
+  ShowLid(false);
+  PlaySE(1);
+}
+
+void Room5_1_deskManager::Inbutton() {
+  if (Opened()) up_box.SetActive(true);
+}
+
+void Room5_1_deskManager::Close_upbox() { up_box.SetActive(false); }
+
+void Room5_1_deskManager::Onclick_fairy13() {
+  Global* g = State();
+  if (!g) return;
+  PickUpFairy(fairy13, g->fairy13_get);
+}
+
+void Room5_1_deskManager::StepDial() {
+  Global* g = State();
+  if (!g || target < 0 || target >= static_cast<int>(alphabet_text.size()) ||
+      target >= static_cast<int>(g->box_answer.size()) || alphabets.empty()) {
+    eng::Debug::LogError("Room5_1_deskManager: no dial " + std::to_string(target));
+    return;
+  }
+  const eng::Ref<eng::Text>& dial = alphabet_text[target];
+  // A text that is not in the alphabet starts it again from the first letter.
+  const size_t found = alphabets.find(dial->text);
+  size_t next = found == std::string::npos ? 0 : found + 1;
+  if (next >= alphabets.size()) next = 0;
+  dial->text = alphabets.substr(next, 1);
+  g->box_answer[target] = static_cast<int>(next);
+  g->OnSave();
+}
+
+void Room5_1_deskManager::ShowLid(bool open) {
+  lid1.SetActive(!open);
+  lid2.SetActive(open);
+}

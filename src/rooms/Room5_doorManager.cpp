@@ -1,0 +1,94 @@
+#include "rooms/Room5_doorManager.h"
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+#include "explore/Item.h"
+#include "explore/ItemPickup.h"
+#include "explore/Move.h"
+
+ENG_REGISTER(Room5_doorManager);
+
+namespace {
+
+void PlaySE(int number) {
+  if (!AudioManager::instance) {
+    eng::Debug::LogError("Room5_doorManager: no AudioManager");
+    return;
+  }
+  AudioManager::instance->PlaySE(number);
+}
+
+}  // namespace
+
+void Room5_doorManager::Register(eng::ClassBuilder<Room5_doorManager>& b) {
+  b.field("door", &Room5_doorManager::door)
+      .field("close_lid", &Room5_doorManager::close_lid)
+      .field("open_lid", &Room5_doorManager::open_lid)
+      .field("up_door", &Room5_doorManager::up_door)
+      .field("up_closelid", &Room5_doorManager::up_closelid)
+      .field("up_openlid", &Room5_doorManager::up_openlid)
+      .field("door_answer", &Room5_doorManager::door_answer);
+  b.handler("Onclick_lid", &Room5_doorManager::Onclick_lid)
+      .handler("Close_updoor", &Room5_doorManager::Close_updoor)
+      .handler("Useitem8", &Room5_doorManager::Useitem8)
+      .handler("Onclick_y", &Room5_doorManager::Onclick_y)
+      .handler("Onclick_p", &Room5_doorManager::Onclick_p);
+}
+
+void Room5_doorManager::Start() {
+  up_door.SetActive(false);
+  Global* g = Global::instance;
+  if (!g) eng::Debug::LogError("Room5_doorManager: no Global");
+  if (g && g->status[8] == "used") {
+    close_lid.Destroy();
+    up_closelid.Destroy();
+    ShowPanel(true);
+  } else {
+    ShowPanel(false);
+  }
+  if (g && g->room5door_ok) {
+    for (const eng::Obj& o : {door, up_door, close_lid, open_lid, up_closelid, up_openlid}) o.Destroy();
+  }
+  item = FindInventory();
+  move = eng::Find("Move").GetComponent<Move>().get();
+  if (!move) eng::Debug::LogError("Room5_doorManager: no Move");
+}
+
+void Room5_doorManager::Onclick_lid() { up_door.SetActive(true); }
+
+void Room5_doorManager::Close_updoor() { up_door.SetActive(false); }
+
+void Room5_doorManager::Useitem8() {
+  if (!item || item->selected != 8) return;
+  close_lid.Destroy();
+  up_closelid.Destroy();
+  ShowPanel(true);
+  PlaySE(0);
+  item->OnUse(8);
+}
+
+void Room5_doorManager::Onclick_y() {
+  PlaySE(1);
+  door_answer += "y";
+  if (door_answer.find("yppypy") == std::string::npos) return;
+  Global* g = Global::instance;
+  if (!g || !move) {
+    eng::Debug::LogError("Room5_doorManager: no Global or Move, door not opened");
+    return;
+  }
+  g->room5door_ok = true;
+  // The move saves the flag.
+  move->OnMove("door_animation");
+}
+
+void Room5_doorManager::Onclick_p() {
+  PlaySE(1);
+  door_answer += "p";
+}
+
+void Room5_doorManager::ShowPanel(bool open) {
+  close_lid.SetActive(!open);
+  up_closelid.SetActive(!open);
+  open_lid.SetActive(open);
+  up_openlid.SetActive(open);
+}

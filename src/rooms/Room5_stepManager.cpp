@@ -1,0 +1,90 @@
+#include "rooms/Room5_stepManager.h"
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+#include "explore/Item.h"
+#include "explore/ItemPickup.h"
+#include "explore/Move.h"
+#include "fairies/FairyPickup.h"
+
+ENG_REGISTER(Room5_stepManager);
+
+namespace {
+
+Global* State() {
+  if (!Global::instance) eng::Debug::LogError("Room5_stepManager: no Global");
+  return Global::instance;
+}
+
+// Item 11 taken and fairy 14 found: nothing is left beneath the lid.
+bool StepEmpty(const Global& g) { return g.status[11] != "" && g.fairy14_get; }
+
+}  // namespace
+
+void Room5_stepManager::Register(eng::ClassBuilder<Room5_stepManager>& b) {
+  b.field("lid1", &Room5_stepManager::lid1)
+      .field("lid2", &Room5_stepManager::lid2)
+      .field("Item11", &Room5_stepManager::Item11)
+      .field("fairy14", &Room5_stepManager::fairy14)
+      .state("lid_status", &Room5_stepManager::lid_status);
+  b.handler("Useitem12", &Room5_stepManager::Useitem12)
+      .handler("Gotoroom2", &Room5_stepManager::Gotoroom2)
+      .handler("OnGetItem11", &Room5_stepManager::OnGetItem11)
+      .handler("Onclick_fairy14", &Room5_stepManager::Onclick_fairy14);
+}
+
+void Room5_stepManager::Start() {
+  item = FindInventory();
+  move = eng::Find("Move").GetComponent<Move>().get();
+  if (!move) eng::Debug::LogError("Room5_stepManager: no Move");
+  Global* g = State();
+  if (!g) return;
+  if (g->status[12] == "used") {
+    if (!StepEmpty(*g)) lid2.SetActive(true);
+    lid1.SetActive(false);
+    lid_status = "open";
+  } else {
+    lid2.SetActive(false);
+    lid1.SetActive(true);
+    lid_status = "close";
+  }
+  if (StepEmpty(*g)) CloseForGood();
+  if (g->fairy14_get) fairy14.Destroy();
+  if (g->status[11] != "") Item11.Destroy();
+}
+
+void Room5_stepManager::Update() {
+  Global* g = Global::instance;
+  if (g && StepEmpty(*g)) CloseForGood();
+}
+
+void Room5_stepManager::Useitem12() {
+  if (!item || item->selected != 12) return;
+  lid2.SetActive(true);
+  lid1.SetActive(false);
+  item->OnUse(12);
+  if (AudioManager::instance)
+    AudioManager::instance->PlaySE(0);
+  else
+    eng::Debug::LogError("Room5_stepManager: no AudioManager");
+  lid_status = "open";
+}
+
+void Room5_stepManager::Gotoroom2() {
+  if (lid_status != "close" || !move) return;
+  move->OnMove("room2");
+}
+
+void Room5_stepManager::OnGetItem11() { GetItemAndRemove(item, 11, Item11); }
+
+void Room5_stepManager::Onclick_fairy14() {
+  Global* g = State();
+  if (!g) return;
+  PickUpFairy(fairy14, g->fairy14_get);
+}
+
+void Room5_stepManager::CloseForGood() {
+  lid2.Destroy();
+  lid1.SetActive(true);
+  lid_status = "close";
+}

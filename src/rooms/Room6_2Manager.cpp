@@ -1,0 +1,111 @@
+#include "rooms/Room6_2Manager.h"
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+#include "explore/ItemPickup.h"
+
+ENG_REGISTER(Room6_2Manager);
+
+namespace {
+
+// The order the red fruits give: drawer C, A, B, D.
+const char* const kDrawerOrder = "cabd";
+
+Global* State() {
+  if (!Global::instance) eng::Debug::LogError("Room6_2Manager: no Global");
+  return Global::instance;
+}
+
+void PlaySE(int number) {
+  if (!AudioManager::instance) {
+    eng::Debug::LogError("Room6_2Manager: no AudioManager");
+    return;
+  }
+  AudioManager::instance->PlaySE(number);
+}
+
+}  // namespace
+
+void Room6_2Manager::Register(eng::ClassBuilder<Room6_2Manager>& b) {
+  b.field("up_drawer", &Room6_2Manager::up_drawer)
+      .field("c_close", &Room6_2Manager::c_close)
+      .field("open_c", &Room6_2Manager::open_c)
+      .field("Item13", &Room6_2Manager::Item13)
+      .field("Item14", &Room6_2Manager::Item14)
+      .field("snow1", &Room6_2Manager::snow1)
+      .field("snow2", &Room6_2Manager::snow2)
+      .field("room6_draweranswer", &Room6_2Manager::room6_draweranswer);
+  b.handler("Drawer_button", &Room6_2Manager::Drawer_button)
+      .handler("Close_updrawer", &Room6_2Manager::Close_updrawer)
+      .handler("A_close", &Room6_2Manager::A_close)
+      .handler("B_close", &Room6_2Manager::B_close)
+      .handler("C_close", &Room6_2Manager::C_close)
+      .handler("D_close", &Room6_2Manager::D_close)
+      .handler("Onclick_openc", &Room6_2Manager::Onclick_openc)
+      .handler("OnGetItem13", &Room6_2Manager::OnGetItem13)
+      .handler("OnGetItem14", &Room6_2Manager::OnGetItem14);
+}
+
+void Room6_2Manager::Start() {
+  up_drawer.SetActive(false);
+  ShowDrawerC(false);
+  Global* g = State();
+  if (g) {
+    if (g->status[18] == "used") {
+      snow1.Destroy();
+      snow2.SetActive(true);
+    } else {
+      snow1.SetActive(true);
+      snow2.SetActive(false);
+    }
+    if (g->status[13] != "") Item13.Destroy();
+    if (g->status[14] != "") Item14.Destroy();
+  }
+  item = FindInventory();
+}
+
+void Room6_2Manager::Drawer_button() { up_drawer.SetActive(true); }
+
+void Room6_2Manager::Close_updrawer() { up_drawer.SetActive(false); }
+
+void Room6_2Manager::A_close() { TapDrawer("a"); }
+
+void Room6_2Manager::B_close() { TapDrawer("b"); }
+
+void Room6_2Manager::C_close() {
+  TapDrawer("c");
+  Global* g = State();
+  if (!g || !g->room6drawer_ok) return;
+  ShowDrawerC(true);
+  PlaySE(1);
+}
+
+void Room6_2Manager::D_close() {
+  TapDrawer("d");
+  if (room6_draweranswer.find(kDrawerOrder) == std::string::npos) return;
+  Global* g = State();
+  if (!g) return;
+  ShowDrawerC(true);
+  PlaySE(0);
+  g->room6drawer_ok = true;
+  g->OnSave();
+}
+
+void Room6_2Manager::Onclick_openc() {
+  ShowDrawerC(false);
+  PlaySE(1);
+}
+
+void Room6_2Manager::OnGetItem13() { GetItemAndRemove(item, 13, Item13); }
+
+void Room6_2Manager::OnGetItem14() { GetItemAndRemove(item, 14, Item14); }
+
+void Room6_2Manager::TapDrawer(const char* letter) {
+  room6_draweranswer += letter;
+  PlaySE(1);
+}
+
+void Room6_2Manager::ShowDrawerC(bool open) {
+  c_close.SetActive(!open);
+  open_c.SetActive(open);
+}

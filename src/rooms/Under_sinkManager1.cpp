@@ -1,0 +1,92 @@
+#include "rooms/Under_sinkManager1.h"
+
+#include "core/AudioManager.h"
+#include "core/Global.h"
+#include "explore/Item.h"
+#include "explore/ItemPickup.h"
+
+ENG_REGISTER(Under_sinkManager1);
+
+namespace {
+
+Global* State() {
+  if (!Global::instance) eng::Debug::LogError("Under_sinkManager1: no Global");
+  return Global::instance;
+}
+
+void PlaySE(int number) {
+  if (!AudioManager::instance) {
+    eng::Debug::LogError("Under_sinkManager1: no AudioManager");
+    return;
+  }
+  AudioManager::instance->PlaySE(number);
+}
+
+}  // namespace
+
+void Under_sinkManager1::Register(eng::ClassBuilder<Under_sinkManager1>& b) {
+  b.field("lid1", &Under_sinkManager1::lid1)
+      .field("lid2", &Under_sinkManager1::lid2)
+      .field("wire", &Under_sinkManager1::wire)
+      .field("drain", &Under_sinkManager1::drain)
+      .field("Item5", &Under_sinkManager1::Item5)
+      .field("key_com", &Under_sinkManager1::key_com);
+  b.handler("Useitem2", &Under_sinkManager1::Useitem2)
+      .handler("Onclick_lid1", &Under_sinkManager1::Onclick_lid1)
+      .handler("Onclick_lid2", &Under_sinkManager1::Onclick_lid2)
+      .handler("Close_drain", &Under_sinkManager1::Close_drain)
+      .handler("OnGetItem5", &Under_sinkManager1::OnGetItem5)
+      .handler("Onclick_keycom", &Under_sinkManager1::Onclick_keycom);
+}
+
+void Under_sinkManager1::Start() {
+  lid1.SetActive(true);
+  lid2.SetActive(false);
+  drain.SetActive(false);
+  key_com.SetActive(false);
+  Global* g = State();
+  if (g) {
+    if (g->status[2] == "used")
+      wire.Destroy();
+    else
+      wire.SetActive(true);
+    Item5.SetActive(g->water_anima);
+    if (g->status[5] != "") Item5.Destroy();
+  }
+  item = FindInventory();
+}
+
+void Under_sinkManager1::Useitem2() {
+  if (!item || item->selected != 2) return;
+  wire.Destroy();
+  item->OnUse(2);
+  PlaySE(0);
+}
+
+void Under_sinkManager1::Onclick_lid1() {
+  Global* g = State();
+  // The wire holds the lid until item 2 has cut it.
+  if (!g || g->status[2] != "used") return;
+  lid1.SetActive(false);
+  lid2.SetActive(true);
+  PlaySE(1);
+}
+
+void Under_sinkManager1::Onclick_lid2() {
+  drain.SetActive(true);
+  PlaySE(1);
+}
+
+void Under_sinkManager1::Close_drain() { drain.SetActive(false); }
+
+void Under_sinkManager1::OnGetItem5() {
+  if (!item || item->selected != 0) {
+    key_com.SetActive(true);
+    return;
+  }
+  // Get first: the key takes the first free slot while item 0 still holds its own.
+  GetItemAndRemove(item, 5, Item5);
+  item->OnUse(0);
+}
+
+void Under_sinkManager1::Onclick_keycom() { key_com.SetActive(false); }

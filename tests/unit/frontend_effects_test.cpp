@@ -1,0 +1,80 @@
+// The splash fade, the black cover and the pulse, frame by frame on the 0.1 s clock.
+#include <cmath>
+
+#include "frontend/FadeInScreen.h"
+#include "frontend/Shine.h"
+#include "frontend/Splash.h"
+#include "frontend_fixture.h"
+
+namespace {
+
+class EffectsTest : public FrontendTest {
+ protected:
+  void SetUp() override {
+    FrontendTest::SetUp();
+    file("scenes/Next", R"({"name": "Next", "children": []})");
+    file("scenes/Effects", R"({"name": "Effects", "children": [
+      {"name": "splash", "rect": [0, 0, 100, 100], "components": [{"type": "Image", "color": "#336699"},
+         {"type": "Splash", "secondsIN": 1, "delay": 1, "secondsOUT": 1, "sceneName": "Next"}]},
+      {"name": "cover", "components": [{"type": "FadeInScreen", "speed": 2}]},
+      {"name": "shine", "components": [{"type": "Image", "color": "#ff8000"}, {"type": "Shine"}]}]})");
+    ASSERT_NO_FATAL_FAILURE(boot("Effects"));
+  }
+  float splashAlpha() { return rt->find("splash").GetComponent<eng::Image>()->color.a; }
+  float shineAlpha() { return rt->find("shine").GetComponent<eng::Image>()->color.a; }
+  const eng::DrawCmd* cover() {
+    for (auto& c : rt->drawList())
+      if (c.kind == eng::DrawCmd::Kind::Pixels) return &c;
+    return nullptr;
+  }
+};
+
+TEST_F(EffectsTest, SplashFadesInPastOneHoldsAndRequestsTheNextSceneAtAboutFourSeconds) {
+  const eng::Color before = rt->find("splash").GetComponent<eng::Image>()->color;
+  EXPECT_FLOAT_EQ(before.a, 0);  // invisible from creation
+  EXPECT_FLOAT_EQ(before.b, 0x99 / 255.0f);
+  struct Sample {
+    int frame;
+    float alpha;
+  };
+  // Opaque (alpha >= 1) from second 1 to second 3, peaking at 2 when the fade-out starts.
+  const Sample samples[] = {{5, 0.5f}, {10, 1}, {20, 2}, {25, 1.5f}, {30, 1}, {35, 0.5f}};
+  int at = 0;
+  for (const Sample& s : samples) {
+    frames(s.frame - at);
+    at = s.frame;
+    EXPECT_NEAR(splashAlpha(), s.alpha, 0.011f) << "frame " << s.frame;
+  }
+  frames(38 - at);
+  EXPECT_EQ(rt->activeScene(), "Effects");
+  frames(4);
+  EXPECT_EQ(rt->activeScene(), "Next");
+}
+
+TEST_F(EffectsTest, CoverStartsBlackOverTheWholeScreenAndClearsInSpeedSeconds) {
+  frames(1);
+  ASSERT_NE(cover(), nullptr);
+  EXPECT_EQ(cover()->rect, (eng::Rect{0, 0, eng::kCanvasWidth, eng::kCanvasHeight}));
+  EXPECT_NEAR(cover()->color.a, 0.95f, 1e-4f);
+  EXPECT_EQ(cover()->color.r + cover()->color.g + cover()->color.b, 0);
+  ASSERT_EQ(cover()->pixels.size(), 1u);
+  EXPECT_EQ(cover()->pixels[0], (eng::Color{0, 0, 0, 1}));
+  frames(19);
+  EXPECT_NEAR(live<FadeInScreen>()->alpha, 0, 1e-4f);
+  frames(5);  // it stays, ever more transparent
+  EXPECT_LT(live<FadeInScreen>()->alpha, 0);
+}
+
+TEST_F(EffectsTest, ShinePulsesAlongTheSineKeepingItsColour) {
+  EXPECT_FLOAT_EQ(live<Shine>()->a, 0);
+  for (int frame = 1; frame <= 13; ++frame) {
+    frames(1);
+    EXPECT_NEAR(shineAlpha(), std::sin(0.5f * frame), 1e-4f) << "frame " << frame;
+  }
+  const eng::Color c = rt->find("shine").GetComponent<eng::Image>()->color;
+  EXPECT_FLOAT_EQ(c.r, 1);
+  EXPECT_FLOAT_EQ(c.g, 0x80 / 255.0f);
+  EXPECT_FLOAT_EQ(c.b, 0);
+}
+
+}  // namespace

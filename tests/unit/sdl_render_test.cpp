@@ -1,0 +1,246 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/shot.h"
+
+namespace fs = std::filesystem;
+using eng::Color;
+using eng::DrawCmd;
+using eng::Rect;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& file) {
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      surface_.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0));
+      SDL_FreeSurface(s);
+    }
+  }
+  bool ok() const { return surface_ != nullptr; }
+  int w() const { return surface_->w; }
+  int h() const { return surface_->h; }
+  Rgb at(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  bool dark(int x, int y) const {
+    const Rgb c = at(x, y);
+    return c.r + c.g + c.b < 300;
+  }
+
+ private:
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface_{nullptr, SDL_FreeSurface};
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 3) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << "), want (" << want.r
+                                       << "," << want.g << "," << want.b << ")";
+}
+
+DrawCmd box(Rect r, Color c) {
+  DrawCmd d;
+  d.rect = r;
+  d.color = c;
+  return d;
+}
+
+DrawCmd picture(Rect r, const std::string& sprite, Color c = {}) {
+  DrawCmd d = box(r, c);
+  d.kind = DrawCmd::Kind::Picture;
+  d.sprite = sprite;
+  return d;
+}
+
+DrawCmd label(Rect r, const std::string& text, const std::string& align, const std::string& valign) {
+  DrawCmd d = box(r, {0, 0, 0, 1});
+  d.kind = DrawCmd::Kind::Label;
+  d.text = text;
+  d.size = 60;
+  d.align = align;
+  d.valign = valign;
+  return d;
+}
+
+int linesWith(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    n += text.substr(at, end - at).find(what) != std::string::npos;
+    at = end + 1;
+  }
+  return n;
+}
+
+struct Ink {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;
+};
+
+Ink inkIn(const Picture& p, Rect r) {
+  Ink ink;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+      if (!p.dark(x, y)) continue;
+      ink = {std::min(ink.minX, x), std::min(ink.minY, y), std::max(ink.maxX, x), std::max(ink.maxY, y), ink.count + 1};
+    }
+  return ink;
+}
+
+const Color kWhite{1, 1, 1, 1};
+const DrawCmd kWhiteCanvas = box({0, 0, 1080, 1920}, kWhite);
+
+// An asset root with a 2 × 2 picture (red, green / blue, white) and the built font.
+class SdlRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("firtree-render-" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "pics");
+    fs::create_directories(root_ / "fonts");
+    fs::copy_file(fs::path(FIRTREE_ASSETS) / "fonts" / "game.otf", root_ / "fonts" / "game.otf",
+                  fs::copy_options::overwrite_existing);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    const Uint32 quad[4] = {SDL_MapRGBA(s->format, 255, 0, 0, 255), SDL_MapRGBA(s->format, 0, 255, 0, 255),
+                            SDL_MapRGBA(s->format, 0, 0, 255, 255), SDL_MapRGBA(s->format, 255, 255, 255, 255)};
+    for (int i = 0; i < 4; ++i) static_cast<Uint32*>(s->pixels)[(i / 2) * (s->pitch / 4) + i % 2] = quad[i];
+    IMG_SavePNG(s, (root_ / "pics" / "quad.png").c_str());
+    SDL_FreeSurface(s);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  Picture shoot(const std::vector<DrawCmd>& cmds) {
+    const std::string out = (root_ / "shot.png").string();
+    std::string error;
+    EXPECT_TRUE(eng::sdl::SaveShot(cmds, root_.string(), out, &error)) << error;
+    return Picture(out);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SdlRender, BoxesLandOnTheirRectanglesAndBlend) {
+  const Picture p = shoot({kWhiteCanvas, box({100, 200, 300, 400}, {1, 0, 0, 1}), box({600, 200, 200, 200}, {0, 0, 1, 0.5f}),
+                           box({600, 800, 200, 200}, {0, 0, 0, 0})});
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.w(), 1080);
+  EXPECT_EQ(p.h(), 1920);
+  EXPECT_TRUE(near(p.at(100, 200), {255, 0, 0}));
+  EXPECT_TRUE(near(p.at(399, 599), {255, 0, 0}));
+  EXPECT_TRUE(near(p.at(99, 200), {255, 255, 255}));
+  EXPECT_TRUE(near(p.at(400, 599), {255, 255, 255}));
+  EXPECT_TRUE(near(p.at(100, 600), {255, 255, 255}));
+  EXPECT_TRUE(near(p.at(700, 300), {128, 128, 255}));  // half blue over white
+  EXPECT_TRUE(near(p.at(700, 900), {255, 255, 255}));  // fully transparent
+}
+
+TEST_F(SdlRender, PicturesAreStretchedAndTinted) {
+  const Picture p = shoot({kWhiteCanvas, picture({200, 200, 400, 400}, "pics/quad"),
+                           picture({200, 1000, 400, 400}, "pics/quad", {1, 1, 1, 0.5f})});
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(near(p.at(205, 205), {255, 0, 0}));
+  EXPECT_TRUE(near(p.at(594, 205), {0, 255, 0}));
+  EXPECT_TRUE(near(p.at(205, 594), {0, 0, 255}));
+  EXPECT_TRUE(near(p.at(594, 594), {255, 255, 255}));
+  EXPECT_TRUE(near(p.at(195, 205), {255, 255, 255}));
+  EXPECT_TRUE(near(p.at(205, 1005), {255, 128, 128}));  // half red over white
+}
+
+TEST_F(SdlRender, MissingPictureDrawsNothingAndIsReportedOnce) {
+  ::testing::internal::CaptureStderr();
+  const Picture p = shoot({kWhiteCanvas, picture({0, 0, 500, 500}, "pics/none"), picture({0, 0, 500, 500}, "pics/none"),
+                           picture({0, 0, 500, 500}, "../escape")});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(near(p.at(250, 250), {255, 255, 255}));
+  EXPECT_EQ(linesWith(err, "pics/none"), 1) << err;
+  EXPECT_EQ(linesWith(err, "../escape"), 1) << err;
+}
+
+TEST_F(SdlRender, WithoutTheFontLabelsDrawNothingAndAreReportedOnce) {
+  fs::remove(root_ / "fonts" / "game.otf");
+  ::testing::internal::CaptureStderr();
+  const Picture p = shoot({kWhiteCanvas, label({0, 0, 1080, 300}, "Fir Tree", "left", "top"),
+                           label({0, 300, 1080, 300}, "もみの木", "left", "top"), box({0, 1000, 10, 10}, {1, 0, 0, 1})});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(inkIn(p, {0, 0, 1080, 600}).count, 0);
+  EXPECT_TRUE(near(p.at(5, 1005), {255, 0, 0}));  // the rest is still drawn
+  EXPECT_EQ(linesWith(err, "game.otf"), 1) << err;
+}
+
+TEST_F(SdlRender, ImmediateTextureIsStretchedAndTintedByTheDrawingColour) {
+  DrawCmd cover = box({0, 0, 1080, 960}, {0, 0, 0, 0.5f});
+  cover.kind = DrawCmd::Kind::Pixels;
+  cover.pixelsW = cover.pixelsH = 1;
+  cover.pixels = {{0, 0, 0, 1}};
+  DrawCmd strip = box({0, 1000, 1080, 100}, kWhite);
+  strip.kind = DrawCmd::Kind::Pixels;
+  strip.pixelsW = 2;
+  strip.pixelsH = 1;
+  strip.pixels = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+  const Picture p = shoot({kWhiteCanvas, cover, strip});
+  ASSERT_TRUE(p.ok());
+  EXPECT_TRUE(near(p.at(540, 480), {128, 128, 128}));
+  EXPECT_TRUE(near(p.at(540, 980), {255, 255, 255}));
+  EXPECT_TRUE(near(p.at(10, 1050), {255, 0, 0}));
+  EXPECT_TRUE(near(p.at(1070, 1050), {0, 0, 255}));
+}
+
+TEST_F(SdlRender, ChangesBelowWhatTheScreenShowsNeedNoRedraw) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 108, 192, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(sr);
+  {
+    eng::sdl::Renderer r(sr, root_.string(), nullptr);
+    const eng::sdl::Letterbox small{0, 0, 0.1f};
+    DrawCmd cover = box({0, 0, 1080, 1920}, {0, 0, 0, -0.1f});  // a faded cover keeps fading below 0
+    r.draw({kWhiteCanvas, cover}, small);
+    cover.color.a = -0.2f;
+    EXPECT_FALSE(r.changes({kWhiteCanvas, cover}, small));
+    EXPECT_FALSE(r.changes({kWhiteCanvas, box({0, 0, 1080, 1920}, {0.5f, 0.5f, 0.5f, 0})}, small));
+    cover.color.a = 0.3f;
+    EXPECT_TRUE(r.changes({kWhiteCanvas, cover}, small));
+    EXPECT_TRUE(r.changes({kWhiteCanvas}, {0, 10, 0.1f}));  // the window changed
+    EXPECT_TRUE(r.changes({kWhiteCanvas, box({0, 0, 10, 10}, {1, 0, 0, 1})}, small));
+  }
+  SDL_DestroyRenderer(sr);
+  SDL_FreeSurface(surface);
+}
+
+TEST_F(SdlRender, LabelsAreAlignedAndWrappedInsideTheirRectangles) {
+  const Rect left{100, 100, 800, 200}, right{100, 400, 800, 200}, wrapped{100, 700, 300, 900};
+  const Picture p = shoot({kWhiteCanvas, label(left, "Fir Tree", "left", "top"), label(right, "もみの木", "right", "bottom"),
+                           label(wrapped, "今日はクリスマスイブ…こんな山奥の僕の家", "center", "middle")});
+  ASSERT_TRUE(p.ok());
+  const Ink l = inkIn(p, {0, 0, 1080, 350});
+  ASSERT_GT(l.count, 100);
+  EXPECT_LT(l.minX, 120);
+  EXPECT_LT(l.minY, 140);
+  EXPECT_LT(l.maxX, 500);
+  const Ink r = inkIn(p, {0, 350, 1080, 300});
+  ASSERT_GT(r.count, 100);
+  EXPECT_GT(r.maxX, 870);
+  EXPECT_LE(r.maxX, 900);
+  EXPECT_GT(r.maxY, 560);
+  EXPECT_LE(r.maxY, 600);
+  const Ink w = inkIn(p, {0, 650, 1080, 1000});
+  ASSERT_GT(w.count, 100);
+  EXPECT_GE(w.minX, 100);
+  EXPECT_LT(w.maxX, 400);
+  EXPECT_GT(w.maxY - w.minY, 3 * 60);  // four or more lines of 60 px text
+}
+
+}  // namespace

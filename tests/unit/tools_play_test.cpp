@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/play_script.h"
+#include "app/play_session.h"
+
+namespace {
+
+const std::string kFixtures = FIRTREE_TEST_FIXTURES;
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    std::string p = (std::filesystem::temp_directory_path() / "tools-play-XXXXXX").string();
+    path = mkdtemp(p.data()) ? p : "";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+play::Options fixtureOptions(const std::string& saveDir) {
+  play::Options o;
+  o.assetRoot = kFixtures + "/assets";
+  o.saveDir = saveDir;
+  return o;
+}
+
+// What running the script printed: "" when every command held.
+std::string run(const std::string& text, const std::string& saveDir) {
+  std::vector<std::string> errors;
+  const play::Script s = play::parseScript("t.play", text, play::grammar(), errors);
+  if (!errors.empty()) return errors.front();
+  std::ostringstream out;
+  play::runScript(s, fixtureOptions(saveDir), out);
+  return out.str();
+}
+
+struct ParseCase {
+  std::string line;
+  std::string name;  // "" when the line holds no command
+  std::vector<std::string> args;
+  std::string error;  // part of the error, when the line is malformed
+};
+
+TEST(ToolsPlayParser, ParsesEveryLineKind) {
+  const std::vector<ParseCase> cases = {
+      {"tap Gotoroom2", "tap", {"Gotoroom2"}, ""},
+      {"tap numBtn \"1\"", "tap", {"numBtn", "1"}, ""},
+      {"expect text A.b 2 \"two words\\nline\"", "expect text", {"A.b", "2", "two words\nline"}, ""},
+      {"expect sounds \"\"", "expect sounds", {""}, ""},
+      {"expect log \"a # is no comment\"  # but this is", "expect log", {"a # is no comment"}, ""},
+      {"expect log \"say \\\"hi\\\" \\\\o/\"", "expect log", {"say \"hi\" \\o/"}, ""},
+      {"\t key lshift+c\r", "key", {"lshift+c"}, ""},
+      {"ad watch", "ad watch", {}, ""},
+      {"   # only a comment", "", {}, ""},
+      {"", "", {}, ""},
+      {"ad", "", {}, "t.play:1: expected a command, got \"ad\""},
+      {"frobnicate 3", "", {}, "t.play:1: expected a command, got \"frobnicate 3\""},
+      {"\"tap\" x", "", {}, "expected a command"},
+      {"tap", "", {}, "t.play:1: expected tap HANDLER [ARG], got no argument"},
+      {"dump now", "", {}, "t.play:1: expected dump, got 1 argument"},
+      {"expect state jpn", "", {}, "expected expect state FIELD VALUE, got 1 argument"},
+      {"expect log \"open", "", {}, "t.play:1: expected a closing \", got an unclosed string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> errors;
+    const play::Script s = play::parseScript("t.play", c.line, play::grammar(), errors);
+    if (!c.error.empty()) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+      EXPECT_TRUE(s.commands.empty());
+      continue;
+    }
+    EXPECT_TRUE(errors.empty());
+    if (c.name.empty()) {
+      EXPECT_TRUE(s.commands.empty());
+      continue;
+    }
+    ASSERT_EQ(s.commands.size(), 1u);
+    EXPECT_EQ(s.commands[0].name, c.name);
+    EXPECT_EQ(s.commands[0].line, 1);
+    std::vector<std::string> args;
+    for (const auto& t : s.commands[0].args) args.push_back(t.text);
+    EXPECT_EQ(args, c.args);
+  }
+}
+
+TEST(ToolsPlayParser, KeepsLineNumbersAndQuoting) {
+  std::vector<std::string> errors;
+  const play::Script s = play::parseScript("t.play", "# c\n\nset store a 2\nset store b \"2\"\n", play::grammar(), errors);
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[0].line, 3);
+  EXPECT_EQ(s.commands[1].line, 4);
+  EXPECT_FALSE(s.commands[0].args[1].quoted);
+  EXPECT_TRUE(s.commands[1].args[1].quoted);
+}
+
+// Scripts that must pass against the fixture scene, each on a fresh store.
+TEST(ToolsPlay, FixtureScriptsPass) {
+  const std::vector<std::pair<std::string, std::string>> scripts = {
+      {"a tap is a press and a release on the control bound to the handler",
+       "launch Fixture\n"
+       "tap Click\n"
+       "expect field FixtureProbe.clicks 1\n"
+       "expect field FixtureProbe.downs 1\n"
+       "expect field FixtureProbe.ups 1\n"
+       "expect text FixtureProbe.label \"clicked 1\"\n"
+       "tap Pick 2\n"
+       "expect field FixtureProbe.picked 2\n"
+       "tap FixtureProbe.Pick \"1\"\n"
+       "expect field FixtureProbe.picked 1\n"
+       "tap Say hello\n"
+       "expect log \"said hello\"\n"
+       "expect field FixtureProbe.ratio 0.250\n"},
+      {"covered, inactive and unbound controls are out of reach",
+       "launch Fixture\n"
+       "expect untappable Later\n"
+       "expect untappable Say zzz\n"
+       "expect tappable Say hello\n"
+       "expect untappable Pick 3\n"
+       "expect untappable Other.Pick 1\n"
+       "tap-if Later\n"
+       "frames 10\n"
+       "expect field FixtureProbe.delayed 0\n"},
+      {"press, release on the control, release off it",
+       "launch Fixture\n"
+       "press Click\n"
+       "expect field FixtureProbe.downs 1\n"
+       "expect field FixtureProbe.ups 0\n"
+       "release-off\n"
+       "expect field FixtureProbe.ups 1\n"
+       "expect field FixtureProbe.clicks 0\n"
+       "press Click\n"
+       "release\n"
+       "expect field FixtureProbe.clicks 1\n"},
+      {"object and text fields: shown, hidden, gone; arrays by index",
+       "launch Fixture\n"
+       "expect shown FixtureProbe.panel yes\n"
+       "expect text FixtureProbe.labels 1 \"second\"\n"
+       "expect text FixtureProbe.labels[0] \"ready\"\n"
+       "tap HidePanel\n"
+       "expect shown FixtureProbe.panel no\n"
+       "expect untappable HidePanel\n"
+       "call FixtureProbe.DropPanel\n"
+       "expect shown FixtureProbe.panel gone\n"},
+      {"delayed calls and animation events run on the virtual clock",
+       "launch Fixture\n"
+       "call FixtureProbe.Later\n"
+       "wait 0.3\n"
+       "expect field FixtureProbe.delayed 0\n"
+       "expect shown FixtureProbe.flag no\n"
+       "wait 0.3\n"
+       "expect field FixtureProbe.delayed 1\n"
+       "expect field FixtureProbe.events 1\n"
+       "expect shown FixtureProbe.flag yes\n"},
+      {"game state by field and index; select taps the icon of the item's slot",
+       "launch Fixture\n"
+       "expect state positions[1] -1\n"
+       "set state positions[1] 7\n"
+       "select 7\n"
+       "expect field FixtureProbe.picked 11\n"
+       "set state status[3] got\n"
+       "expect state status[3] got\n"
+       "set state jpn false\n"
+       "expect state jpn false\n"
+       "call FixtureProbe.Pick 4\n"
+       "expect field FixtureProbe.picked 4\n"},
+      {"keys held together",
+       "launch Fixture\n"
+       "key c\n"
+       "expect field FixtureProbe.keys 0\n"
+       "key lshift+c\n"
+       "expect field FixtureProbe.keys 1\n"
+       "key lshift\n"
+       "key c\n"
+       "expect field FixtureProbe.keys 1\n"},
+      {"restart keeps the store; launch starts where it is",
+       "set store presentScene \"roomX\"\n"
+       "set store fairy3_get 2\n"
+       "launch Fixture\n"
+       "expect state presentScene roomX\n"
+       "expect state fairy3_get true\n"
+       "set state fairy5_get true\n"
+       "call Global.OnSave\n"
+       "expect store fairy5_get 1\n"
+       "expect store presentScene roomX\n"
+       "expect store nothing absent\n"
+       "restart Fixture\n"
+       "expect state fairy5_get true\n"},
+  };
+  for (const auto& [what, text] : scripts) {
+    SCOPED_TRACE(what);
+    TempDir dir;
+    EXPECT_EQ(run(text, dir.path), "");
+  }
+}
+
+TEST(ToolsPlay, ScriptsChainThroughTheSaveFolder) {
+  TempDir dir;
+  ASSERT_EQ(run("launch Fixture\nset state fairy7_get true\ncall Global.OnSave\n", dir.path), "");
+  EXPECT_EQ(run("expect store fairy7_get 1\nlaunch Fixture\nexpect state fairy7_get true\n", dir.path), "");
+}
+
+TEST(ToolsPlay, WithoutASaveFolderEachScriptStartsOnAnEmptyStore) {
+  TempDir dir;
+  const std::string saves = dir.path + "/saves.play", reads = dir.path + "/reads.play";
+  std::ofstream(saves) << "launch Fixture\nset state fairy7_get true\ncall Global.OnSave\n";
+  std::ofstream(reads) << "expect store fairy7_get absent\n";
+  std::ostringstream out;
+  EXPECT_EQ(play::playFiles({saves, reads}, fixtureOptions(""), out), 0) << out.str();
+}
+
+// Each script fails at its last line with exactly this message.
+TEST(ToolsPlay, FailuresNameFileLineExpectedAndGot) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"tap Click\n", "t.play:1: expected tap on a launched app, got no app (launch first)"},
+      {"launch Nowhere\n", "t.play:1: expected scene Nowhere started, got none"},
+      {"launch Fixture\nlaunch Fixture\n", "t.play:2: expected launch before the app runs, got a running app"},
+      {"launch Fixture\ntap Pick 3\n", "t.play:2: expected a control bound to Pick \"3\", got none"},
+      {"launch Fixture\ntap Later\n",
+       "t.play:2: expected a control bound to Later that a tap reaches, got 1 bound, all inactive or covered"},
+      {"launch Fixture\nexpect tappable Say zzz\n", "t.play:2: expected a control bound to Say \"zzz\" that a tap"},
+      {"launch Fixture\nexpect untappable Click\n", "t.play:2: expected Click untappable, got a reachable control"},
+      {"launch Fixture\nrelease\n", "t.play:2: expected a press before release, got none"},
+      {"launch Fixture\nexpect field FixtureProbe.clicks 2\n", "t.play:2: expected FixtureProbe.clicks 2, got 0"},
+      {"launch Fixture\nexpect field FixtureProbe.nothing 1\n",
+       "t.play:2: expected a field FixtureProbe.nothing, got FixtureProbe has no registered field nothing"},
+      {"launch Fixture\nexpect field Nobody.x 1\n", "t.play:2: expected a live Nobody, got none"},
+      {"launch Fixture\nexpect text FixtureProbe.label \"x\"\n", "t.play:2: expected FixtureProbe.label \"x\", got \"ready\""},
+      {"launch Fixture\nexpect text FixtureProbe.labels 5 \"x\"\n",
+       "t.play:2: expected FixtureProbe.labels[5] \"x\", got index 5 out of range (size 2)"},
+      {"launch Fixture\nexpect shown FixtureProbe.panel gone\n", "t.play:2: expected FixtureProbe.panel shown gone, got yes"},
+      {"launch Fixture\nexpect state status[3] got\n", "t.play:2: expected status[3] got, got "},
+      {"launch Fixture\nset state jpn maybe\n",
+       "t.play:2: expected a value for Global.jpn, got \"maybe\" is not a value of kind bool"},
+      {"launch Fixture\nselect 8\n", "t.play:2: expected item 8 in an inventory slot, got in none"},
+      {"launch Fixture\nexpect sounds \"0\"\n", "t.play:2: expected sounds \"0\", got \"\""},
+      {"launch Fixture\nexpect music 0\n", "t.play:2: expected music 0, got no live AudioManager"},
+      {"launch Fixture\nexpect log \"said\"\n", "t.play:2: expected a log line with \"said\", got no new log line"},
+      {"launch Fixture\ntap Say hello\nexpect log \"said\"\nexpect log \"said\"\n",
+       "t.play:4: expected a log line with \"said\", got no new log line"},
+      {"launch Fixture\nuntil-scene Other 0.5\n", "t.play:2: expected scene Other within 0.5 s, got Fixture"},
+      {"launch Fixture\nexpect view room1\n", "t.play:2: expected view \"room1\", got \"\""},
+      {"launch Fixture\ngoto room1\n", "t.play:2: expected a live Move (the game scene), got none"},
+      {"launch Fixture\ncall FixtureProbe.Pick one\n", "t.play:2: expected an int argument for FixtureProbe.Pick"},
+      {"launch Fixture\ncall FixtureProbe.Fly\n", "t.play:2: expected a handler FixtureProbe.Fly, got none"},
+      {"launch Fixture\nkey lshift+q\n", "t.play:2: expected a key (lshift, rshift, c, escape, space, return), got \"q\""},
+      {"launch Fixture\nframes many\n", "t.play:2: expected a number of frames, got \"many\""},
+      {"launch Fixture\nad watch\n", "t.play:2: expected a rewarded video showing, got none"},
+      {"launch Fixture\nexpect banner shown\n", "t.play:2: expected banner shown, got none"},
+      {"launch Fixture\nexpect url \"https://example.com\"\n", "t.play:2: expected url \"https://example.com\", got none"},
+      {"expect store presentScene \"room1\"\n", "t.play:1: expected store presentScene room1, got absent"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const std::string out = run(text, dir.path);
+    EXPECT_EQ(out.rfind(message, 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  }
+}
+
+TEST(ToolsPlay, FilesReportFailuresAndTheSummary) {
+  const std::string passing = kFixtures + "/play/app.play";
+  const std::string stops = kFixtures + "/failing/stops_at_first.play";
+  const std::string malformed = kFixtures + "/failing/malformed.play";
+  TempDir dir;
+  std::ostringstream out;
+  EXPECT_EQ(play::playFiles({passing, stops, malformed}, fixtureOptions(dir.path), out), 2);
+  EXPECT_EQ(out.str(), stops + ":4: expected FixtureProbe.clicks 2, got 1\n" +
+                           malformed + ":3: expected tap HANDLER [ARG], got no argument\n" +
+                           malformed + ":4: expected a command, got \"frobnicate 3\"\n" +
+                           "1 passed, 2 failed\n");
+}
+
+TEST(ToolsPlay, DumpPrintsTheGameStateAsJson) {
+  TempDir dir;
+  const std::string out = run("launch Fixture\nset state presentScene roomY\ndump\n", dir.path);
+  EXPECT_NE(out.find("\"presentScene\": \"roomY\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"positions\": ["), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/validate.h"
+
+namespace {
+
+const std::string kFixtures = FIRTREE_TEST_FIXTURES;
+
+struct Expected {
+  std::string file;  // under broken/gameScenes
+  std::string key;
+  std::string message;  // part of it
+};
+
+// One fault per file, on the object shelf/box: every message names file, path and key.
+TEST(ToolsValidate, NamesFileObjectPathAndKeyOfEachFault) {
+  const std::vector<Expected> cases = {
+      {"bad_path", "Button.onClick[0].target", "no object at nowhere/knob"},
+      {"bad_sprite", "Image.sprite", "no sprite icons/missing"},
+      {"unknown_component", "components[0].type", "unknown component NoSuchWidget"},
+      {"unknown_field", "Image.colour", "unknown field of Image"},
+      {"unknown_handler", "Button.onClick[0].handler", "no handler Move.Open"},
+      {"wrong_kind", "Image.tappable", "expected true or false"},
+  };
+  const validate::Report report = validate::checkAll(kFixtures + "/broken");
+  EXPECT_EQ(report.files, static_cast<int>(cases.size()));
+  ASSERT_EQ(report.problems.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].file);
+    const eng::Problem& p = report.problems[i];
+    EXPECT_EQ(p.file, kFixtures + "/broken/gameScenes/" + cases[i].file + ".json");
+    EXPECT_EQ(p.path, "shelf/box");
+    EXPECT_EQ(p.key, cases[i].key);
+    EXPECT_NE(p.message.find(cases[i].message), std::string::npos) << p.message;
+  }
+
+  std::ostringstream out, err;
+  EXPECT_EQ(validate::run(kFixtures + "/broken", "", out, err), 1);
+  EXPECT_EQ(out.str().rfind(report.problems[0].text() + "\n", 0), 0u) << out.str();
+  EXPECT_EQ(out.str().find("ok:"), std::string::npos);
+}
+
+TEST(ToolsValidate, ACleanTreeIsOk) {
+  std::ostringstream out, err;
+  EXPECT_EQ(validate::run(kFixtures + "/assets", "", out, err), 0);
+  EXPECT_EQ(out.str(), "ok: 4 files\n");
+}
+
+TEST(ToolsValidate, AnEmptyTreeIsAnError) {
+  std::ostringstream out, err;
+  EXPECT_EQ(validate::run(kFixtures + "/no-such-folder", "", out, err), 1);
+  EXPECT_NE(err.str().find("no scene files"), std::string::npos);
+}
+
+// Handlers called only by code (Delayed, DropPanel) are listed; one bound only by an
+// animation event on its own object (AnimationMark) is not.
+TEST(ToolsValidate, ListsHandlersThatNoFileBinds) {
+  std::ostringstream out, err;
+  EXPECT_EQ(validate::run(kFixtures + "/assets", "FixtureProbe", out, err), 0);
+  EXPECT_EQ(out.str(), "DropPanel\nDelayed\n");
+
+  std::vector<std::string> unbound;
+  ASSERT_TRUE(validate::unboundHandlers(kFixtures + "/assets", "MoveMethod", unbound));
+  EXPECT_EQ(std::count(unbound.begin(), unbound.end(), "Gotoroom1"), 0);
+  EXPECT_EQ(std::count(unbound.begin(), unbound.end(), "Gotoroom3"), 0);
+  EXPECT_EQ(std::count(unbound.begin(), unbound.end(), "Gotoroom5_door"), 1);
+
+  EXPECT_EQ(validate::run(kFixtures + "/assets", "NoSuchClass", out, err), 2);
+  EXPECT_NE(err.str().find("no registered class NoSuchClass"), std::string::npos);
+}
+
+}  // namespace
