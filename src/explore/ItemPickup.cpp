@@ -3,6 +3,8 @@
 #include "explore/Item.h"
 
 void GetItemAndRemove(Item* inventory, int itemNumber, const eng::Obj& picture) {
+  // A view made late in a frame can be tapped before its manager's first frame took the inventory.
+  if (!inventory) inventory = FindInventory();
   if (!inventory) {
     eng::Debug::LogError("no inventory: item " + std::to_string(itemNumber) + " left in place");
     return;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -90,7 +91,7 @@ class App {
       frame(static_cast<float>(std::min<double>(now - last, kMaxFrameTime)));
       last = now;
       const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
-      next = std::max(next + period, now);
+      next = next + period < now ? now + period : next + period;  // late: no burst of frames
     }
   }
 
@@ -118,7 +119,7 @@ class App {
   // Sleeps until the next frame is due or an event comes; while paused, until an event.
   void waitEvents(double next) {
     SDL_Event e;
-    const int ms = std::max(0, static_cast<int>((next - seconds()) * 1000));
+    const int ms = std::max(0, static_cast<int>(std::ceil((next - seconds()) * 1000)));
     if (!(paused_ ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) return;
     handle(e);
     while (running_ && SDL_PollEvent(&e)) handle(e);
