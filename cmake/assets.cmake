@@ -34,6 +34,16 @@ add_custom_command(OUTPUT ${ASSET_OUT}/fonts/game.otf
   DEPENDS ${FIRTREE_FONT} VERBATIM)
 list(APPEND ASSET_OUTPUTS ${ASSET_OUT}/fonts/game.otf)
 
+# The fallback for the symbols the game's font lacks (☆ △ ◇ 〇 → …): IPA Gothic.
+set(FIRTREE_FALLBACK_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH "Fallback font for symbols")
+if(NOT EXISTS ${FIRTREE_FALLBACK_FONT})
+  message(FATAL_ERROR "font ${FIRTREE_FALLBACK_FONT} not found: apt-get install fonts-ipafont-gothic")
+endif()
+add_custom_command(OUTPUT ${ASSET_OUT}/fonts/fallback.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIRTREE_FALLBACK_FONT} ${ASSET_OUT}/fonts/fallback.ttf
+  DEPENDS ${FIRTREE_FALLBACK_FONT} VERBATIM)
+list(APPEND ASSET_OUTPUTS ${ASSET_OUT}/fonts/fallback.ttf)
+
 # Sounds and music: rendered from their text scores by our own synthesiser, a host tool
 # (built with the host's compiler when cross-compiling, e.g. for the web).
 if(CMAKE_CROSSCOMPILING)

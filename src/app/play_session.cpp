@@ -517,9 +517,12 @@ eng::GameObject* Session::findObject(const std::string& name) const {
   return found;
 }
 
+// The newest live one: a duplicate service that is removing itself does not count.
 eng::Component* Session::newest(const std::string& cls) const {
   auto all = rt_->components(cls);
-  return all.empty() ? nullptr : all.back();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (!(*it)->owner()->pendingDestroy()) return *it;
+  return nullptr;
 }
 
 // The surviving game state: a duplicate made by a scene load is newer and removes itself.

@@ -87,7 +87,7 @@ bool unboundHandlers(const std::string& assetRoot, const std::string& cls, std::
   std::set<std::pair<std::string, std::string>> bound;
   for (const auto& name : resourceNames(assetRoot)) collectObject(contentOf(loader, name), bound);
   for (const auto& h : info->handlerOrder)
-    if (!bound.count({cls, h})) out.push_back(h);
+    if (!bound.count({cls, h}) && !info->handlers.at(h).byCode) out.push_back(h);
   return true;
 }
 

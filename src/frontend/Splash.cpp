@@ -12,7 +12,7 @@ void Splash::Register(eng::ClassBuilder<Splash>& b) {
       .state("variationIN", &Splash::variationIN)
       .state("variationOUT", &Splash::variationOUT)
       .state("fadeIn", &Splash::fadeIn)
-      .handler("FadeOut", &Splash::FadeOut);
+      .delayed("FadeOut", &Splash::FadeOut);
 }
 
 void Splash::Awake() {

@@ -19,6 +19,7 @@ namespace eng {
 struct HandlerInfo {
   ArgKind arg = ArgKind::None;
   std::function<void(Component&, const Arg&)> call;
+  bool byCode = false;  // called by name from the class's own code (a delayed call)
 };
 
 struct FieldInfo {
@@ -83,6 +84,12 @@ class ClassBuilder {
   }
   ClassBuilder& handler(const char* name, void (T::*fn)()) {
     return addHandler(name, ArgKind::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); });
+  }
+  // A handler that the class's own code calls by name (Invoke), not scene data.
+  ClassBuilder& delayed(const char* name, void (T::*fn)()) {
+    handler(name, fn);
+    info_.handlers[name].byCode = true;
+    return *this;
   }
   ClassBuilder& handler(const char* name, void (T::*fn)(int)) {
     return addHandler(name, ArgKind::Int, [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(argInt(a)); });

@@ -321,6 +321,8 @@ void Runtime::frame(float dt) {
   dt_ = dt;
   time_ += dt;
   ++frames_;
+  // Objects created late in the last frame start before this frame's taps reach them.
+  runStarts();
   processInput();
   runStarts();
   runUpdates();

@@ -38,8 +38,9 @@ class Runtime {
 
   // Loads the first scene (or `scene`, when given) at once.
   void start(const std::string& scene = "");
-  // One frame of `dt` seconds, in the fixed order: input, control events, Starts,
-  // Updates, delayed calls and routines, animators, drawing and OnGUI, then queued
+  // One frame of `dt` seconds, in the fixed order: pending Starts, input, control
+  // events, Starts of what they created, Updates, delayed calls and routines,
+  // animators, drawing and OnGUI, then queued
   // destructions and a queued scene load.
   void frame(float dt);
   void pause(bool paused);

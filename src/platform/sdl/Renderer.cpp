@@ -73,8 +73,9 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError
 
 Renderer::~Renderer() {
   dropTextures();
-  for (auto& [px, f] : fonts_)
-    if (f.font) TTF_CloseFont(f.font);
+  for (auto* fonts : {&fonts_, &fallbackFonts_})
+    for (auto& [px, f] : *fonts)
+      if (f.font) TTF_CloseFont(f.font);
   if (TTF_WasInit()) TTF_Quit();
 }
 
@@ -196,15 +197,11 @@ Renderer::Cached* Renderer::label(const DrawCmd& c, int px, int wrapWidth) {
   }
   TTF_Font* f = font(px);
   if (!f) return nullptr;
-  const auto measure = [f](std::string_view s) {
-    int w = 0, h = 0;
-    TTF_SizeUTF8(f, std::string(s).c_str(), &w, &h);
-    return static_cast<float>(w);
-  };
+  const auto measure = [this, px](std::string_view s) { return lineWidth(std::string(s), px); };
   std::vector<SDL_Surface*> lines;
   int width = 0;
   for (const std::string& line : breakLines(c.text, static_cast<float>(wrapWidth), measure)) {
-    SDL_Surface* s = line.empty() ? nullptr : TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = line.empty() ? nullptr : renderLine(line, px);
     if (s) width = std::max(width, s->w);
     lines.push_back(s);
   }
@@ -244,6 +241,85 @@ TTF_Font* Renderer::font(int px) {
   return f;
 }
 
+TTF_Font* Renderer::fallbackFont(int px) {
+  auto it = fallbackFonts_.find(px);
+  if (it != fallbackFonts_.end()) {
+    it->second.lastUsed = now_;
+    return it->second.font;
+  }
+  const std::string path = root_ + "/fonts/fallback.ttf";
+  TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), px) : nullptr;
+  if (!f) reportOnce("fallback font", "cannot open font " + path + ": " + TTF_GetError());
+  fallbackFonts_[px] = {f, now_};
+  return f;
+}
+
+namespace {
+// The code point that starts at s[i], and the length of its UTF-8 sequence.
+char32_t decodeAt(const std::string& s, size_t i, size_t& len) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (i + len > s.size()) {
+    len = 1;
+    return c;
+  }
+  char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, TTF_Font*>> Renderer::runs(const std::string& line, int px) {
+  TTF_Font* main = font(px);
+  TTF_Font* spare = nullptr;
+  std::vector<std::pair<std::string, TTF_Font*>> out;
+  for (size_t i = 0, len = 0; i < line.size(); i += len) {
+    const char32_t cp = decodeAt(line, i, len);
+    TTF_Font* f = main;
+    if (main && !TTF_GlyphIsProvided32(main, cp)) {
+      if (!spare) spare = fallbackFont(px);
+      if (spare && TTF_GlyphIsProvided32(spare, cp)) f = spare;
+    }
+    if (out.empty() || out.back().second != f) out.push_back({"", f});
+    out.back().first.append(line, i, len);
+  }
+  return out;
+}
+
+float Renderer::lineWidth(const std::string& line, int px) {
+  int total = 0;
+  for (auto& [text, f] : runs(line, px)) {
+    int w = 0, h = 0;
+    if (f) TTF_SizeUTF8(f, text.c_str(), &w, &h);
+    total += w;
+  }
+  return static_cast<float>(total);
+}
+
+SDL_Surface* Renderer::renderLine(const std::string& line, int px) {
+  std::vector<SDL_Surface*> parts;
+  int width = 0, height = 0;
+  for (auto& [text, f] : runs(line, px)) {
+    SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+    if (!s) continue;
+    width += s->w;
+    height = std::max(height, s->h);
+    parts.push_back(s);
+  }
+  if (parts.size() == 1) return parts.front();
+  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+  int x = 0;
+  for (SDL_Surface* s : parts) {
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_Rect at{x, height - s->h, s->w, s->h};
+    if (out) SDL_BlitSurface(s, nullptr, out, &at);
+    x += s->w;
+    SDL_FreeSurface(s);
+  }
+  return out;
+}
+
 void Renderer::evictUnused() {
   for (auto* cache : {&pictures_, &labels_, &pixels_}) {
     for (auto it = cache->begin(); it != cache->end();) {
@@ -255,13 +331,15 @@ void Renderer::evictUnused() {
       it = cache->erase(it);
     }
   }
-  for (auto it = fonts_.begin(); it != fonts_.end();) {
-    if (it->second.lastUsed + kKeepMs >= now_) {
-      ++it;
-      continue;
+  for (auto* fonts : {&fonts_, &fallbackFonts_}) {
+    for (auto it = fonts->begin(); it != fonts->end();) {
+      if (it->second.lastUsed + kKeepMs >= now_) {
+        ++it;
+        continue;
+      }
+      if (it->second.font) TTF_CloseFont(it->second.font);
+      it = fonts->erase(it);
     }
-    if (it->second.font) TTF_CloseFont(it->second.font);
-    it = fonts_.erase(it);
   }
 }
 

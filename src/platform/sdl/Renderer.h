@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace eng::sdl {
@@ -54,6 +55,12 @@ class Renderer {
   Cached* picture(const std::string& name);
   Cached* label(const DrawCmd& c, int px, int wrapWidth);
   TTF_Font* font(int px);
+  TTF_Font* fallbackFont(int px);
+  // A line split into runs of one font each: the game's font, or the fallback for the
+  // characters it lacks.
+  std::vector<std::pair<std::string, TTF_Font*>> runs(const std::string& line, int px);
+  float lineWidth(const std::string& line, int px);
+  SDL_Surface* renderLine(const std::string& line, int px);
   void evictUnused();
   void reportOnce(const std::string& what, const std::string& line);
 
@@ -61,7 +68,7 @@ class Renderer {
   std::string root_;
   LogFn logError_;
   std::map<std::string, Cached> pictures_, labels_, pixels_;
-  std::map<int, FontEntry> fonts_;
+  std::map<int, FontEntry> fonts_, fallbackFonts_;
   std::set<std::string> reported_;
   std::vector<DrawCmd> shown_;  // what the last draw showed, as the screen sees it
   Letterbox shownBox_;
