@@ -400,8 +400,19 @@ void Runtime::runAnimators() {
   }
 }
 
+namespace {
+// A slider's handle sits along its track at the slider's value.
+void placeHandle(const Slider& s, const GameObject& track) {
+  GameObject* h = s.handle.get();
+  if (!h || h->parent() != &track || s.maxValue <= s.minValue) return;
+  const float f = std::clamp((s.value - s.minValue) / (s.maxValue - s.minValue), 0.0f, 1.0f);
+  h->rect.x = f * (track.rect.w - h->rect.w);
+}
+}  // namespace
+
 void Runtime::drawObject(const GameObject& o, float alpha) {
   if (o.destroyed() || !o.activeSelf()) return;
+  if (auto s = o.find<Slider>()) placeHandle(*s, o);
   if (auto op = o.find<Opacity>()) alpha *= op->alpha;
   const Rect r = o.worldRect();
   if (auto img = o.find<Image>()) {

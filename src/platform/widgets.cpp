@@ -28,7 +28,8 @@ void Slider::Register(ClassBuilder<Slider>& b) {
   b.field("value", &Slider::value)
       .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
-      .field("onValueChanged", &Slider::onValueChanged);
+      .field("onValueChanged", &Slider::onValueChanged)
+      .field("handle", &Slider::handle);
 }
 
 void Slider::SetValue(float v) {

@@ -43,6 +43,7 @@ class Slider : public Component {
   float minValue = 0;
   float maxValue = 1;
   Bindings onValueChanged;  // each gets the new value (float handlers)
+  Obj handle;               // optional: a child placed along the track by the value
   // Sets the value (clamped) and calls onValueChanged when it changed.
   void SetValue(float v);
 };
