@@ -67,7 +67,7 @@ Script parseScript(const std::string& file, const std::string& text, const Gramm
       continue;
     }
     if (tokens.empty()) continue;
-    Command cmd{tokens[0].text, {}, n};
+    Command cmd{tokens[0].text, {}, n, ""};
     size_t used = 1;
     if (tokens.size() > 1 && !tokens[0].quoted && !tokens[1].quoted &&
         grammar.count(tokens[0].text + " " + tokens[1].text)) {

@@ -17,6 +17,7 @@ struct Command {
   std::string name;  // "tap", "expect state", …
   std::vector<Token> args;
   int line = 0;
+  std::string file;  // the file it came from, when not the script's own (an include)
 };
 
 struct Script {

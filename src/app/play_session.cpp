@@ -920,6 +920,7 @@ const Grammar& grammar() {
   static const Grammar g = [] {
     Grammar out;
     for (const auto& [name, e] : commands()) out[name] = e.syntax;
+    out["include"] = {1, 1, "include FILE"};
     return out;
   }();
   return g;
@@ -930,21 +931,52 @@ bool runScript(const Script& script, const Options& options, std::ostream& out) 
   for (const auto& c : script.commands) {
     const Outcome r = session.run(c);
     if (!r) continue;
-    out << script.file << ":" << c.line << ": expected " << r->expected << ", got " << r->got << "\n";
+    out << (c.file.empty() ? script.file : c.file) << ":" << c.line << ": expected " << r->expected << ", got "
+        << r->got << "\n";
     return false;
   }
   return true;
 }
 
+namespace {
+
+// Reads and parses a script, splicing in the commands of every `include FILE` (a path
+// relative to the including script).
+Script readScript(const std::string& file, std::vector<std::string>& errors, int depth = 0) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  Script script = parseScript(file, text.str(), grammar(), errors);
+  if (!in) errors.push_back(file + ":0: expected a readable script, got none");
+  std::vector<Command> expanded;
+  for (auto& c : script.commands) {
+    if (c.name != "include") {
+      expanded.push_back(std::move(c));
+      continue;
+    }
+    const std::string at = file + ":" + std::to_string(c.line) + ": ";
+    if (depth > 8) {
+      errors.push_back(at + "expected includes less deep, got " + c.args[0].text);
+      continue;
+    }
+    const auto path = (std::filesystem::path(file).parent_path() / c.args[0].text).string();
+    Script inner = readScript(path, errors, depth + 1);
+    for (auto& ic : inner.commands) {
+      if (ic.file.empty()) ic.file = path;
+      expanded.push_back(std::move(ic));
+    }
+  }
+  script.commands = std::move(expanded);
+  return script;
+}
+
+}  // namespace
+
 int playFiles(const std::vector<std::string>& files, const Options& options, std::ostream& out) {
   int passed = 0, failed = 0;
   for (const auto& file : files) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<std::string> errors;
-    const Script script = parseScript(file, text.str(), grammar(), errors);
-    if (!in) errors.push_back(file + ":0: expected a readable script, got none");
+    const Script script = readScript(file, errors);
     for (const auto& e : errors) out << e << "\n";
     const bool ok = errors.empty() && runInSaveDir(script, options, out);
     ++(ok ? passed : failed);
