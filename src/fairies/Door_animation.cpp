@@ -1,7 +1,6 @@
 #include "fairies/Door_animation.h"
 
-#include "core/AudioManager.h"
-#include "explore/Move.h"
+#include "fairies/CutScene.h"
 
 void Door_animation::Register(eng::ClassBuilder<Door_animation>& b) {
   b.handler("AnimationPause", &Door_animation::AnimationPause)
@@ -10,23 +9,13 @@ void Door_animation::Register(eng::ClassBuilder<Door_animation>& b) {
 }
 
 void Door_animation::Start() {
-  if (AudioManager::instance) AudioManager::instance->PlaySE(0);
-  animator = gameObject().GetComponent<eng::Animator>();
-  move = eng::Find("Move").GetComponent<Move>().get();
+  BeginCutScene(*this, animator, move);
 }
 
 void Door_animation::AnimationPause() { animator->speed = 0; }
 
 void Door_animation::AnimationReStart() { animator->speed = 1; }
 
-void Door_animation::AnimationEnd() {
-  // Removed first, so that the animation raises nothing more while the next view comes.
-  eng::DestroyComponent(animator.get());
-  if (!move) {
-    eng::Debug::LogError("Door_animation: no navigator");
-    return;
-  }
-  move->OnMove("room5_door");
-}
+void Door_animation::AnimationEnd() { EndCutScene(animator, move, "room5_door", kType); }
 
 ENG_REGISTER(Door_animation);

@@ -1,8 +1,7 @@
 #include "fairies/Fairy_animationManager.h"
 
-#include "core/AudioManager.h"
 #include "core/Global.h"
-#include "explore/Move.h"
+#include "fairies/CutScene.h"
 
 void Fairy_animationManager::Register(eng::ClassBuilder<Fairy_animationManager>& b) {
   b.handler("AnimationPause", &Fairy_animationManager::AnimationPause)
@@ -12,23 +11,13 @@ void Fairy_animationManager::Register(eng::ClassBuilder<Fairy_animationManager>&
 
 void Fairy_animationManager::Start() {
   if (Global* g = Global::instance) g->fairyanima_ok = true;  // stored by the move at the end
-  if (AudioManager::instance) AudioManager::instance->PlaySE(0);
-  animator = gameObject().GetComponent<eng::Animator>();
-  move = eng::Find("Move").GetComponent<Move>().get();
+  BeginCutScene(*this, animator, move);
 }
 
 void Fairy_animationManager::AnimationPause() { animator->speed = 0; }
 
 void Fairy_animationManager::AnimationReStart() { animator->speed = 1; }
 
-void Fairy_animationManager::AnimationEnd() {
-  // Removed first, so that the animation raises nothing more while the next view comes.
-  eng::DestroyComponent(animator.get());
-  if (!move) {
-    eng::Debug::LogError("Fairy_animationManager: no navigator");
-    return;
-  }
-  move->OnMove("outside_fairy");
-}
+void Fairy_animationManager::AnimationEnd() { EndCutScene(animator, move, "outside_fairy", kType); }
 
 ENG_REGISTER(Fairy_animationManager);
