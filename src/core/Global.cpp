@@ -132,3 +132,8 @@ void Global::SaveDataDelete() {
 }
 
 ENG_REGISTER(Global);
+
+Global* Global::Of(const char* who) {
+  if (!instance) eng::Debug::LogError(std::string(who) + ": no Global");
+  return instance;
+}

@@ -45,6 +45,10 @@ class Global : public eng::Behaviour {
   bool room4num_ok = false;
   bool Allfairy = false;
 
+  // The game state, or null with an error line naming `who` (a view shown without the
+  // long-lived services).
+  static Global* Of(const char* who);
+
   void OnSave();
   void OnLoad();
   void SaveDataDelete();

@@ -13,11 +13,6 @@ const char* const kMonologueJa =
     "このもみの木を綺麗に飾れば、サンタさんは僕の事気が付いてくれるかも。\nでも、どうやって飾ればいいんだろ…？";
 const char* const kMonologueEn = "If you decorate this fir tree beautifully, Santa may notice me.\nBut how?";
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("OutsideManager: no Global");
-  return Global::instance;
-}
-
 }  // namespace
 
 void OutsideManager::Register(eng::ClassBuilder<OutsideManager>& b) {
@@ -32,7 +27,7 @@ void OutsideManager::Register(eng::ClassBuilder<OutsideManager>& b) {
 }
 
 void OutsideManager::Awake() {
-  Global* g = State();
+  Global* g = Global::Of(OutsideManager::kType);
   comtext->text = g && g->jpn ? kMonologueJa : kMonologueEn;
 }
 
@@ -40,7 +35,7 @@ void OutsideManager::Start() {
   item = FindInventory();
   move = eng::Find("Move").GetComponent<Move>().get();
   if (!move) eng::Debug::LogError("OutsideManager: no Move");
-  Global* g = State();
+  Global* g = Global::Of(OutsideManager::kType);
   if (!g) return;
   if (g->fairyanima_ok)
     outside_com.Destroy();
@@ -54,7 +49,7 @@ void OutsideManager::Start() {
 }
 
 void OutsideManager::Nextbutton() {
-  Global* g = State();
+  Global* g = Global::Of(OutsideManager::kType);
   if (!g || g->fairyanima_ok || !move) return;
   move->OnMove("fairy_animation");
 }
@@ -62,7 +57,7 @@ void OutsideManager::Nextbutton() {
 void OutsideManager::OnGetItem0() { GetItemAndRemove(item, 0, Item0); }
 
 void OutsideManager::Onclick_fairy2() {
-  Global* g = State();
+  Global* g = Global::Of(OutsideManager::kType);
   if (!g) return;
   PickUpFairy(fairy2, g->fairy2_get);
 }

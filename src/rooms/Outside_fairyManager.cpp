@@ -16,11 +16,6 @@ const char* const kSpeechEn =
     "You want to decorate this tree, don't you?\nIf you find all my friends, we'll decorate them together.\n"
     "There should be 19 friends hiding, so look for it.\nIt's about time everyone shows up.Come on, I'm waiting here.";
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Outside_fairyManager: no Global");
-  return Global::instance;
-}
-
 }  // namespace
 
 void Outside_fairyManager::Register(eng::ClassBuilder<Outside_fairyManager>& b) {
@@ -29,7 +24,7 @@ void Outside_fairyManager::Register(eng::ClassBuilder<Outside_fairyManager>& b) 
 }
 
 void Outside_fairyManager::Awake() {
-  Global* g = State();
+  Global* g = Global::Of(Outside_fairyManager::kType);
   fairy_text->text = g && g->jpn ? kSpeechJa : kSpeechEn;
 }
 
@@ -47,7 +42,7 @@ void Outside_fairyManager::Backbutton() {
     Fairy::instance->Onclick_fairyicon();
   else
     eng::Debug::LogError("Outside_fairyManager: no Fairy");
-  Global* g = State();
+  Global* g = Global::Of(Outside_fairyManager::kType);
   if (!g) return;
   g->fairy_ok = true;
   if (move) move->OnMove("outside");

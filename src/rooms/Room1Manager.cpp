@@ -13,11 +13,6 @@ namespace {
 
 const std::vector<std::string> kColours = {"a", "g", "p", "r", "w"};
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room1Manager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room1Manager: no AudioManager");
@@ -86,7 +81,7 @@ void Room1Manager::Register(eng::ClassBuilder<Room1Manager>& b) {
 }
 
 void Room1Manager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   fireplace.SetActive(false);
   up_picture.SetActive(false);
@@ -117,7 +112,7 @@ void Room1Manager::Update() {
 }
 
 void Room1Manager::Fireplacebutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   if (!g->fairy7_get || g->status[8] == "" || g->status[10] == "") fireplace.SetActive(true);
 }
@@ -129,7 +124,7 @@ void Room1Manager::Picturebutton() { up_picture.SetActive(true); }
 void Room1Manager::Close_uppicture() { up_picture.SetActive(false); }
 
 void Room1Manager::Upbutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g || g->fireplacebutton) return;
   up_button.SetActive(true);
 }
@@ -138,7 +133,7 @@ void Room1Manager::Close_upbutton() { up_button.SetActive(false); }
 
 void Room1Manager::Enterbutton() {
   if (a_answer != "w" || b_answer != "r" || c_answer != "g" || d_answer != "p") return;
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   up_button.Destroy();
   PlaySE(0);
@@ -148,7 +143,7 @@ void Room1Manager::Enterbutton() {
 }
 
 void Room1Manager::Onclick_drawer() {
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g || DrawerEmpty(*g)) return;
   up_drawer.SetActive(true);
   PlaySE(1);
@@ -179,7 +174,7 @@ void Room1Manager::Onclick_book2() {
 }
 
 void Room1Manager::Onclick_fairy7() {
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   PickUpFairy(fairy7, g->fairy7_get);
 }
@@ -187,7 +182,7 @@ void Room1Manager::Onclick_fairy7() {
 void Room1Manager::Onclick_room1com() { room1_com.SetActive(false); }
 
 void Room1Manager::Tap(char position, const std::string& shown) {
-  Global* g = State();
+  Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   // Only the first colour is gated: no position can leave it before the loft is reached.
   if (shown == "a" && !g->room2_2Fok) {

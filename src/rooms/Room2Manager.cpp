@@ -14,11 +14,6 @@ namespace {
 
 const std::vector<std::string> kSymbols = {"t", "y", "k", "h"};
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room2Manager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room2Manager: no AudioManager");
@@ -79,7 +74,7 @@ void Room2Manager::Register(eng::ClassBuilder<Room2Manager>& b) {
 }
 
 void Room2Manager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
   up_ladder.SetActive(false);
   up_wall.SetActive(false);
@@ -113,7 +108,7 @@ void Room2Manager::Start() {
 }
 
 void Room2Manager::Ladderbutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
   if (g->status[6] != "used") {
     up_ladder.SetActive(true);
@@ -134,7 +129,7 @@ void Room2Manager::Useitem6() {
 }
 
 void Room2Manager::Wallbutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g || g->fairy8_get) return;
   up_wall.SetActive(true);
 }
@@ -142,7 +137,7 @@ void Room2Manager::Wallbutton() {
 void Room2Manager::Close_upwall() { up_wall.SetActive(false); }
 
 void Room2Manager::Onclick_fairy8() {
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
   PickUpFairy(fairy8, g->fairy8_get);
 }
@@ -152,7 +147,7 @@ void Room2Manager::Onclick_closedoor() { up_door.SetActive(true); }
 void Room2Manager::Close_updoor() { up_door.SetActive(false); }
 
 void Room2Manager::Onclick_opendoor() {
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g || !g->room6door_ok || !move) return;
   move->OnMove("room6_1");
 }
@@ -166,7 +161,7 @@ void Room2Manager::Useitem11() {
 
 void Room2Manager::Enterbutton() {
   if (a_answer != "t" || b_answer != "h" || c_answer != "y" || d_answer != "k") return;
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
   PlaySE(0);
   g->room6door_ok = true;
@@ -181,7 +176,7 @@ void Room2Manager::Enterbutton() {
 void Room2Manager::Onclick_room2com() { room2_com.SetActive(false); }
 
 void Room2Manager::Tap(char position, const std::string& shown) {
-  Global* g = State();
+  Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
   if (shown == "t" && !LockReady(*g)) {
     room2_com.SetActive(true);

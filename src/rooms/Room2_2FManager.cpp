@@ -6,15 +6,6 @@
 
 ENG_REGISTER(Room2_2FManager);
 
-namespace {
-
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room2_2FManager: no Global");
-  return Global::instance;
-}
-
-}  // namespace
-
 void Room2_2FManager::Register(eng::ClassBuilder<Room2_2FManager>& b) {
   b.field("up_table", &Room2_2FManager::up_table)
       .field("under", &Room2_2FManager::under)
@@ -33,7 +24,7 @@ void Room2_2FManager::Register(eng::ClassBuilder<Room2_2FManager>& b) {
 }
 
 void Room2_2FManager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_2FManager::kType);
   if (!g) return;
   up_table.SetActive(false);
   under.SetActive(false);
@@ -45,7 +36,7 @@ void Room2_2FManager::Start() {
 }
 
 void Room2_2FManager::Tablebutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_2FManager::kType);
   if (!g || g->fairy6_get) return;
   up_table.SetActive(true);
 }
@@ -53,7 +44,7 @@ void Room2_2FManager::Tablebutton() {
 void Room2_2FManager::Close_uptable() { up_table.SetActive(false); }
 
 void Room2_2FManager::Onclick_hat1() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_2FManager::kType);
   if (!g || g->fairy6_get) return;
   hat1.SetActive(false);
   hat2.SetActive(true);
@@ -64,7 +55,7 @@ void Room2_2FManager::Onclick_hat1() {
 }
 
 void Room2_2FManager::Onclick_fairy6() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_2FManager::kType);
   if (!g) return;
   PickUpFairy(fairy6, g->fairy6_get);
 }
@@ -74,7 +65,7 @@ void Room2_2FManager::Underbutton() { under.SetActive(true); }
 void Room2_2FManager::Close_under() { under.SetActive(false); }
 
 void Room2_2FManager::Onclick_fairy9() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_2FManager::kType);
   if (!g) return;
   PickUpFairy(fairy9, g->fairy9_get);
 }

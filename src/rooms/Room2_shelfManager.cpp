@@ -13,11 +13,6 @@ namespace {
 
 const std::vector<std::string> kLeverAnswer = {"3", "6", "4", "1"};
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room2_shelfManager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room2_shelfManager: no AudioManager");
@@ -43,7 +38,7 @@ void Room2_shelfManager::Register(eng::ClassBuilder<Room2_shelfManager>& b) {
 }
 
 void Room2_shelfManager::Awake() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g) return;
   // The digits live in the game state, so they survive leaving the view.
   for (size_t i = 0; i < drawer_text.size() && i < g->drawer_answer.size(); ++i)
@@ -51,7 +46,7 @@ void Room2_shelfManager::Awake() {
 }
 
 void Room2_shelfManager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g) return;
   ShowDrawer(g->drawer_ok && g->drawer_open);
   input_num.SetActive(false);
@@ -60,7 +55,7 @@ void Room2_shelfManager::Start() {
 }
 
 void Room2_shelfManager::Onclick_closedrawer() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g) return;
   if (!g->drawer_ok) {
     input_num.SetActive(true);
@@ -75,7 +70,7 @@ void Room2_shelfManager::Onclick_closedrawer() {
 void Room2_shelfManager::Close_inputnum() { input_num.SetActive(false); }
 
 void Room2_shelfManager::onLever_inputBtn(int i) {
-  Global* g = State();
+  Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g || g->drawer_input || !g->open_item1) return;
   if (i < 0 || static_cast<size_t>(i) >= g->drawer_answer.size()) {
     eng::Debug::LogError("Room2_shelfManager: no lever " + std::to_string(i));
@@ -91,7 +86,7 @@ void Room2_shelfManager::onLever_enter() {
   if (drawer_text.size() < kLeverAnswer.size()) return;
   for (size_t i = 0; i < kLeverAnswer.size(); ++i)
     if (drawer_text[i]->text != kLeverAnswer[i]) return;
-  Global* g = State();
+  Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g) return;
   PlaySE(0);
   ShowDrawer(true);
@@ -103,7 +98,7 @@ void Room2_shelfManager::onLever_enter() {
 }
 
 void Room2_shelfManager::Onclick_opendrawer() {
-  Global* g = State();
+  Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g || !g->drawer_ok) return;
   ShowDrawer(false);
   PlaySE(1);

@@ -5,15 +5,6 @@
 
 ENG_REGISTER(Room3Manager);
 
-namespace {
-
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room3Manager: no Global");
-  return Global::instance;
-}
-
-}  // namespace
-
 void Room3Manager::Register(eng::ClassBuilder<Room3Manager>& b) {
   b.field("tapestry", &Room3Manager::tapestry)
       .field("Item3", &Room3Manager::Item3)
@@ -26,7 +17,7 @@ void Room3Manager::Register(eng::ClassBuilder<Room3Manager>& b) {
 
 void Room3Manager::Start() {
   tapestry.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Room3Manager::kType);
   if (g) {
     if (g->status[3] != "") Item3.Destroy();
     if (g->status[15] != "") Item15.Destroy();
@@ -35,7 +26,7 @@ void Room3Manager::Start() {
 }
 
 void Room3Manager::Tapestrybutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room3Manager::kType);
   if (!g) return;
   // Nothing is left behind the tapestry once the red box is open and item 15 is taken.
   if (!g->open_item1 || g->status[15] == "") tapestry.SetActive(true);

@@ -10,11 +10,6 @@ ENG_REGISTER(Room3_cabinetManager);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room3_cabinetManager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room3_cabinetManager: no AudioManager");
@@ -52,7 +47,7 @@ void Room3_cabinetManager::Start() {
   ShowRight(false);
   ShowLeft(false);
   under_cabnet.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Room3_cabinetManager::kType);
   if (g) {
     if (g->fairy5_get) fairy5.Destroy();
     fairy19.SetActive(g->fairy_ok);
@@ -63,7 +58,7 @@ void Room3_cabinetManager::Start() {
 }
 
 void Room3_cabinetManager::Onlick_r_close() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g || CabinetEmpty(*g)) return;
   if (item && item->selected == 5) {
     ShowRight(true);
@@ -81,7 +76,7 @@ void Room3_cabinetManager::Onclick_r_open() {
 }
 
 void Room3_cabinetManager::Onlick_l_close() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g || CabinetEmpty(*g) || g->status[5] != "used") return;
   ShowLeft(true);
   PlaySE(1);
@@ -95,13 +90,13 @@ void Room3_cabinetManager::Onclick_l_open() {
 void Room3_cabinetManager::OnGetItem6() { GetItemAndRemove(item, 6, Item6); }
 
 void Room3_cabinetManager::Onclick_fairy5() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g) return;
   PickUpFairy(fairy5, g->fairy5_get);
 }
 
 void Room3_cabinetManager::Underbutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g || g->fairy19_get) return;
   under_cabnet.SetActive(true);
 }
@@ -109,7 +104,7 @@ void Room3_cabinetManager::Underbutton() {
 void Room3_cabinetManager::Close_undercabinet() { under_cabnet.SetActive(false); }
 
 void Room3_cabinetManager::Onclick_fairy19() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g) return;
   PickUpFairy(fairy19, g->fairy19_get);
 }

@@ -9,15 +9,6 @@
 
 ENG_REGISTER(Room3_sinkManager);
 
-namespace {
-
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room3_sinkManager: no Global");
-  return Global::instance;
-}
-
-}  // namespace
-
 void Room3_sinkManager::Register(eng::ClassBuilder<Room3_sinkManager>& b) {
   b.field("celery1", &Room3_sinkManager::celery1)
       .field("celery2", &Room3_sinkManager::celery2)
@@ -34,7 +25,7 @@ void Room3_sinkManager::Register(eng::ClassBuilder<Room3_sinkManager>& b) {
 void Room3_sinkManager::Start() {
   celery1.SetActive(true);
   celery2.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Room3_sinkManager::kType);
   if (g) {
     if (g->status[2] == "used")
       wire.Destroy();
@@ -56,7 +47,7 @@ void Room3_sinkManager::Start() {
 }
 
 void Room3_sinkManager::Onclick_celery1() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_sinkManager::kType);
   if (!g) return;
   if (g->status[2] != "" && g->fairy10_get) return;
   celery1.SetActive(false);
@@ -77,7 +68,7 @@ void Room3_sinkManager::Useitem4() {
 }
 
 void Room3_sinkManager::Onclick_fairy10() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_sinkManager::kType);
   if (!g || !g->water_anima) return;
   PickUpFairy(fairy10, g->fairy10_get);
 }

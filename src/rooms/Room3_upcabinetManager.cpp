@@ -6,15 +6,6 @@
 
 ENG_REGISTER(Room3_upcabinetManager);
 
-namespace {
-
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room3_upcabinetManager: no Global");
-  return Global::instance;
-}
-
-}  // namespace
-
 void Room3_upcabinetManager::Register(eng::ClassBuilder<Room3_upcabinetManager>& b) {
   b.field("fairy3", &Room3_upcabinetManager::fairy3).field("Item12", &Room3_upcabinetManager::Item12);
   b.handler("Onclick_fairy3", &Room3_upcabinetManager::Onclick_fairy3)
@@ -22,7 +13,7 @@ void Room3_upcabinetManager::Register(eng::ClassBuilder<Room3_upcabinetManager>&
 }
 
 void Room3_upcabinetManager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_upcabinetManager::kType);
   if (g) {
     fairy3.SetActive(g->fairy_ok);
     if (g->fairy3_get) fairy3.Destroy();
@@ -32,7 +23,7 @@ void Room3_upcabinetManager::Start() {
 }
 
 void Room3_upcabinetManager::Onclick_fairy3() {
-  Global* g = State();
+  Global* g = Global::Of(Room3_upcabinetManager::kType);
   if (!g) return;
   PickUpFairy(fairy3, g->fairy3_get);
 }

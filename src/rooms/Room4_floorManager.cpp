@@ -10,11 +10,6 @@ ENG_REGISTER(Room4_floorManager);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room4_floorManager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room4_floorManager: no AudioManager");
@@ -37,7 +32,7 @@ void Room4_floorManager::Register(eng::ClassBuilder<Room4_floorManager>& b) {
 }
 
 void Room4_floorManager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room4_floorManager::kType);
   if (g && g->fairy4_get)
     fairy4.Destroy();
   else
@@ -50,7 +45,7 @@ void Room4_floorManager::Start() {
 }
 
 void Room4_floorManager::Onclick_closelid() {
-  Global* g = State();
+  Global* g = Global::Of(Room4_floorManager::kType);
   if (!g) return;
   if (item && item->selected == 0) {
     OpenLid();
@@ -74,7 +69,7 @@ void Room4_floorManager::Useitem3() {
 }
 
 void Room4_floorManager::Onclick_fairy4() {
-  Global* g = State();
+  Global* g = Global::Of(Room4_floorManager::kType);
   if (!g) return;
   PickUpFairy(fairy4, g->fairy4_get);
 }

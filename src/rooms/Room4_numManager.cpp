@@ -9,15 +9,6 @@
 
 ENG_REGISTER(Room4_numManager);
 
-namespace {
-
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room4_numManager: no Global");
-  return Global::instance;
-}
-
-}  // namespace
-
 void Room4_numManager::Register(eng::ClassBuilder<Room4_numManager>& b) {
   b.field("numText", &Room4_numManager::numText)
       .field("answer", &Room4_numManager::answer)
@@ -39,7 +30,7 @@ void Room4_numManager::Awake() {
 }
 
 void Room4_numManager::Start() {
-  Global* g = State();
+  Global* g = Global::Of(Room4_numManager::kType);
   if (g) {
     num_drawer.SetActive(g->room4num_ok);
     if (g->fairy18_get) fairy18.Destroy();
@@ -58,7 +49,7 @@ void Room4_numManager::btnE() {
     AudioManager::instance->PlaySE(0);
   else
     eng::Debug::LogError("Room4_numManager: no AudioManager");
-  Global* g = State();
+  Global* g = Global::Of(Room4_numManager::kType);
   if (g) {
     g->room4num_ok = true;
     g->OnSave();
@@ -71,7 +62,7 @@ void Room4_numManager::btnE() {
 void Room4_numManager::OnGetItem18() { GetItemAndRemove(item, 18, Item18); }
 
 void Room4_numManager::Onclick_fairy18() {
-  Global* g = State();
+  Global* g = Global::Of(Room4_numManager::kType);
   if (!g) return;
   PickUpFairy(fairy18, g->fairy18_get);
 }

@@ -8,11 +8,6 @@ ENG_REGISTER(Room5_1Manager);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room5_1Manager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room5_1Manager: no AudioManager");
@@ -42,7 +37,7 @@ void Room5_1Manager::Start() {
   up_tree.SetActive(false);
   picture1.SetActive(true);
   picture2.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Room5_1Manager::kType);
   if (!g) return;
   if (g->status[10] == "used")
     room5_1dark.Destroy();
@@ -53,7 +48,7 @@ void Room5_1Manager::Start() {
 }
 
 void Room5_1Manager::Treebutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_1Manager::kType);
   if (!g || g->status[10] != "used") return;
   if (g->fairy11_get && g->fairy12_get && g->room6door_ok) return;
   up_tree.SetActive(true);
@@ -62,7 +57,7 @@ void Room5_1Manager::Treebutton() {
 void Room5_1Manager::Close_uptree() { up_tree.SetActive(false); }
 
 void Room5_1Manager::Onclick_picture1() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_1Manager::kType);
   if (!g || g->fairy12_get) return;
   picture1.SetActive(false);
   picture2.SetActive(true);
@@ -76,13 +71,13 @@ void Room5_1Manager::Onclick_picture2() {
 }
 
 void Room5_1Manager::Onclick_fairy11() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_1Manager::kType);
   if (!g) return;
   PickUpFairy(fairy11, g->fairy11_get);
 }
 
 void Room5_1Manager::Onclick_fairy12() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_1Manager::kType);
   if (!g) return;
   PickUpFairy(fairy12, g->fairy12_get);
 }

@@ -11,11 +11,6 @@ ENG_REGISTER(Room5_1_deskManager);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room5_1_deskManager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room5_1_deskManager: no AudioManager");
@@ -54,7 +49,7 @@ void Room5_1_deskManager::Register(eng::ClassBuilder<Room5_1_deskManager>& b) {
 void Room5_1_deskManager::Start() {
   ShowLid(false);
   up_box.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Room5_1_deskManager::kType);
   if (!g) return;
   after.SetActive(g->room5box_ok);
   if (g->fairy13_get) fairy13.Destroy();
@@ -99,7 +94,7 @@ void Room5_1_deskManager::AlphabetEnter() {
     return;
   }
   if (alphabet_text[0]->text != "E" || alphabet_text[1]->text != "L" || alphabet_text[2]->text != "O") return;
-  Global* g = State();
+  Global* g = Global::Of(Room5_1_deskManager::kType);
   if (!g) return;
   PlaySE(0);
   ShowLid(true);
@@ -126,13 +121,13 @@ void Room5_1_deskManager::Inbutton() {
 void Room5_1_deskManager::Close_upbox() { up_box.SetActive(false); }
 
 void Room5_1_deskManager::Onclick_fairy13() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_1_deskManager::kType);
   if (!g) return;
   PickUpFairy(fairy13, g->fairy13_get);
 }
 
 void Room5_1_deskManager::StepDial() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_1_deskManager::kType);
   if (!g || target < 0 || target >= static_cast<int>(alphabet_text.size()) ||
       target >= static_cast<int>(g->box_answer.size()) || alphabets.empty()) {
     eng::Debug::LogError("Room5_1_deskManager: no dial " + std::to_string(target));

@@ -8,15 +8,6 @@
 
 ENG_REGISTER(Room5_2Manager);
 
-namespace {
-
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room5_2Manager: no Global");
-  return Global::instance;
-}
-
-}  // namespace
-
 void Room5_2Manager::Register(eng::ClassBuilder<Room5_2Manager>& b) {
   b.field("up_candle", &Room5_2Manager::up_candle)
       .field("up_pattern", &Room5_2Manager::up_pattern)
@@ -36,7 +27,7 @@ void Room5_2Manager::Register(eng::ClassBuilder<Room5_2Manager>& b) {
 void Room5_2Manager::Start() {
   up_candle.SetActive(false);
   up_pattern.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Room5_2Manager::kType);
   if (g && g->status[10] == "used") {
     Light();
   } else {
@@ -49,7 +40,7 @@ void Room5_2Manager::Start() {
 }
 
 void Room5_2Manager::Candlebutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_2Manager::kType);
   if (!g || g->fairy15_get) return;
   up_candle.SetActive(true);
 }
@@ -67,7 +58,7 @@ void Room5_2Manager::Useitem10() {
 }
 
 void Room5_2Manager::Patternbutton() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_2Manager::kType);
   if (!g || g->status[10] != "used" || g->room5box_ok) return;
   up_pattern.SetActive(true);
 }
@@ -75,7 +66,7 @@ void Room5_2Manager::Patternbutton() {
 void Room5_2Manager::Close_uppattern() { up_pattern.SetActive(false); }
 
 void Room5_2Manager::Onclick_fairy15() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_2Manager::kType);
   if (!g) return;
   PickUpFairy(fairy15, g->fairy15_get);
 }

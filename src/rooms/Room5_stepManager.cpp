@@ -11,11 +11,6 @@ ENG_REGISTER(Room5_stepManager);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room5_stepManager: no Global");
-  return Global::instance;
-}
-
 // Item 11 taken and fairy 14 found: nothing is left beneath the lid.
 bool StepEmpty(const Global& g) { return g.status[11] != "" && g.fairy14_get; }
 
@@ -37,7 +32,7 @@ void Room5_stepManager::Start() {
   item = FindInventory();
   move = eng::Find("Move").GetComponent<Move>().get();
   if (!move) eng::Debug::LogError("Room5_stepManager: no Move");
-  Global* g = State();
+  Global* g = Global::Of(Room5_stepManager::kType);
   if (!g) return;
   if (g->status[12] == "used") {
     if (!StepEmpty(*g)) lid2.SetActive(true);
@@ -78,7 +73,7 @@ void Room5_stepManager::Gotoroom2() {
 void Room5_stepManager::OnGetItem11() { GetItemAndRemove(item, 11, Item11); }
 
 void Room5_stepManager::Onclick_fairy14() {
-  Global* g = State();
+  Global* g = Global::Of(Room5_stepManager::kType);
   if (!g) return;
   PickUpFairy(fairy14, g->fairy14_get);
 }

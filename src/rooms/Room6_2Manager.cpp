@@ -11,11 +11,6 @@ namespace {
 // The order the red fruits give: drawer C, A, B, D.
 const char* const kDrawerOrder = "cabd";
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room6_2Manager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room6_2Manager: no AudioManager");
@@ -49,7 +44,7 @@ void Room6_2Manager::Register(eng::ClassBuilder<Room6_2Manager>& b) {
 void Room6_2Manager::Start() {
   up_drawer.SetActive(false);
   ShowDrawerC(false);
-  Global* g = State();
+  Global* g = Global::Of(Room6_2Manager::kType);
   if (g) {
     if (g->status[18] == "used") {
       snow1.Destroy();
@@ -74,7 +69,7 @@ void Room6_2Manager::B_close() { TapDrawer("b"); }
 
 void Room6_2Manager::C_close() {
   TapDrawer("c");
-  Global* g = State();
+  Global* g = Global::Of(Room6_2Manager::kType);
   if (!g || !g->room6drawer_ok) return;
   ShowDrawerC(true);
   PlaySE(1);
@@ -83,7 +78,7 @@ void Room6_2Manager::C_close() {
 void Room6_2Manager::D_close() {
   TapDrawer("d");
   if (room6_draweranswer.find(kDrawerOrder) == std::string::npos) return;
-  Global* g = State();
+  Global* g = Global::Of(Room6_2Manager::kType);
   if (!g) return;
   ShowDrawerC(true);
   PlaySE(0);

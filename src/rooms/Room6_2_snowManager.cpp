@@ -11,11 +11,6 @@ ENG_REGISTER(Room6_2_snowManager);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Room6_2_snowManager: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Room6_2_snowManager: no AudioManager");
@@ -65,7 +60,7 @@ void Room6_2_snowManager::Start() {
   up_snow1.SetActive(true);
   up_snow2.SetActive(false);
   item = FindInventory();
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g) return;
   if (g->snowno_ok)
     up_num.Destroy();
@@ -88,7 +83,7 @@ void Room6_2_snowManager::Start() {
 }
 
 void Room6_2_snowManager::Upnum_button() {
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (g && !g->snowno_ok) up_num.SetActive(true);
 }
 
@@ -104,14 +99,14 @@ void Room6_2_snowManager::btnE() {
   up_num.Destroy();
   up_snow1.SetActive(false);
   up_snow2.SetActive(true);
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g) return;
   g->snowno_ok = true;
   g->OnSave();
 }
 
 void Room6_2_snowManager::Onclick_upsnow1() {
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g || !g->snowno_ok) return;
   up_snow2.SetActive(true);
   up_snow1.SetActive(false);
@@ -119,7 +114,7 @@ void Room6_2_snowManager::Onclick_upsnow1() {
 }
 
 void Room6_2_snowManager::Onclick_upsnow2() {
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g) return;
   if (g->status[18] == "used") {
     up_snow2.Destroy();
@@ -133,7 +128,7 @@ void Room6_2_snowManager::Onclick_upsnow2() {
 }
 
 void Room6_2_snowManager::Useitem18() {
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g || !item || !g->snowno_ok || item->selected != 18 || !LidEmpty(*g)) return;
   snowbaby.SetActive(true);
   PlaySE(0);
@@ -146,13 +141,13 @@ void Room6_2_snowManager::Useitem18() {
 void Room6_2_snowManager::OnGetItem16() { GetItemAndRemove(item, 16, Item16); }
 
 void Room6_2_snowManager::Onclick_fairy17() {
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g) return;
   PickUpFairy(fairy17, g->fairy17_get);
 }
 
 void Room6_2_snowManager::Onclick_fairy1() {
-  Global* g = State();
+  Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g) return;
   PickUpFairy(fairy1, g->fairy1_get);
 }

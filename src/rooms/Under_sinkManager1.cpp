@@ -9,11 +9,6 @@ ENG_REGISTER(Under_sinkManager1);
 
 namespace {
 
-Global* State() {
-  if (!Global::instance) eng::Debug::LogError("Under_sinkManager1: no Global");
-  return Global::instance;
-}
-
 void PlaySE(int number) {
   if (!AudioManager::instance) {
     eng::Debug::LogError("Under_sinkManager1: no AudioManager");
@@ -44,7 +39,7 @@ void Under_sinkManager1::Start() {
   lid2.SetActive(false);
   drain.SetActive(false);
   key_com.SetActive(false);
-  Global* g = State();
+  Global* g = Global::Of(Under_sinkManager1::kType);
   if (g) {
     if (g->status[2] == "used")
       wire.Destroy();
@@ -64,7 +59,7 @@ void Under_sinkManager1::Useitem2() {
 }
 
 void Under_sinkManager1::Onclick_lid1() {
-  Global* g = State();
+  Global* g = Global::Of(Under_sinkManager1::kType);
   // The wire holds the lid until item 2 has cut it.
   if (!g || g->status[2] != "used") return;
   lid1.SetActive(false);
