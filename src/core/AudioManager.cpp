@@ -60,3 +60,11 @@ void AudioManager::StopBGM() { AudioSource_BGM->Stop(); }
 void AudioManager::SetVolume(float vol) { AudioSource_BGM->volume = vol; }
 
 ENG_REGISTER(AudioManager);
+
+void AudioManager::Effect(int soundNumber, const char* who) {
+  if (!instance) {
+    eng::Debug::LogError(std::string(who) + ": no AudioManager");
+    return;
+  }
+  instance->PlaySE(soundNumber);
+}

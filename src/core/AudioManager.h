@@ -17,6 +17,9 @@ class AudioManager : public eng::Behaviour {
   bool se = true;
   bool bgm = true;
 
+  // PlaySE on the instance, or an error line naming `who` when there is none.
+  static void Effect(int soundNumber, const char* who);
+
   void PlaySE(int soundNumber);
   void StopSE();
   void PlayBGM(int soundNumber);

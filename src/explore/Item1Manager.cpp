@@ -9,14 +9,6 @@ namespace {
 
 const char* const kAnswer = "rllrl";
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Item1Manager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 }  // namespace
 
 void Item1Manager::Register(eng::ClassBuilder<Item1Manager>& b) {
@@ -37,12 +29,12 @@ void Item1Manager::Start() {
 }
 
 void Item1Manager::Onclick_rbutton() {
-  PlaySE(1);
+  AudioManager::Effect(1, Item1Manager::kType);
   redbox_answer += "r";
 }
 
 void Item1Manager::Onclick_lbutton() {
-  PlaySE(1);
+  AudioManager::Effect(1, Item1Manager::kType);
   redbox_answer += "l";
   // Every press is kept, so the answer may come after any number of wrong presses.
   if (redbox_answer.find(kAnswer) == std::string::npos) return;
@@ -51,7 +43,7 @@ void Item1Manager::Onclick_lbutton() {
     eng::Debug::LogError("Item1Manager: no Global");
     return;
   }
-  PlaySE(0);
+  AudioManager::Effect(0, Item1Manager::kType);
   Item1_1.Destroy();
   Item1_2.SetActive(true);
   g->open_item1 = true;

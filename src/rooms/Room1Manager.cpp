@@ -13,14 +13,6 @@ namespace {
 
 const std::vector<std::string> kColours = {"a", "g", "p", "r", "w"};
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room1Manager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 // Both fairy 7 and item 8 are out of the drawer.
 bool DrawerEmpty(const Global& g) { return g.fairy7_get && g.status[8] != ""; }
 
@@ -136,7 +128,7 @@ void Room1Manager::Enterbutton() {
   Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   up_button.Destroy();
-  PlaySE(0);
+  AudioManager::Effect(0, Room1Manager::kType);
   g->fireplacebutton = true;
   g->OnSave();
   drawer.SetActive(true);
@@ -146,7 +138,7 @@ void Room1Manager::Onclick_drawer() {
   Global* g = Global::Of(Room1Manager::kType);
   if (!g || DrawerEmpty(*g)) return;
   up_drawer.SetActive(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room1Manager::kType);
 }
 
 void Room1Manager::Close_updrawer() { up_drawer.SetActive(false); }
@@ -164,13 +156,13 @@ void Room1Manager::OnGetItem10() {
 void Room1Manager::Onclick_book1() {
   book1.SetActive(false);
   book2.SetActive(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room1Manager::kType);
 }
 
 void Room1Manager::Onclick_book2() {
   book1.SetActive(true);
   book2.SetActive(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room1Manager::kType);
 }
 
 void Room1Manager::Onclick_fairy7() {

@@ -14,14 +14,6 @@ namespace {
 
 const std::vector<std::string> kSymbols = {"t", "y", "k", "h"};
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room2Manager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 // The lock reacts once item 7 is found and the desk box of room 5 is open.
 bool LockReady(const Global& g) { return g.status[7] != "" && g.room5box_ok; }
 
@@ -125,7 +117,7 @@ void Room2Manager::Useitem6() {
   up_ladder.Destroy();
   stairs.SetActive(true);
   item->OnUse(6);
-  PlaySE(0);
+  AudioManager::Effect(0, Room2Manager::kType);
 }
 
 void Room2Manager::Wallbutton() {
@@ -154,7 +146,7 @@ void Room2Manager::Onclick_opendoor() {
 
 void Room2Manager::Useitem11() {
   if (!item || item->selected != 11) return;
-  PlaySE(1);
+  AudioManager::Effect(1, Room2Manager::kType);
   lid.Destroy();
   item->OnUse(11);
 }
@@ -163,7 +155,7 @@ void Room2Manager::Enterbutton() {
   if (a_answer != "t" || b_answer != "h" || c_answer != "y" || d_answer != "k") return;
   Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
-  PlaySE(0);
+  AudioManager::Effect(0, Room2Manager::kType);
   g->room6door_ok = true;
   g->OnSave();
   up_door.Destroy();

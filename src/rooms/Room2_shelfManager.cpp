@@ -13,14 +13,6 @@ namespace {
 
 const std::vector<std::string> kLeverAnswer = {"3", "6", "4", "1"};
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room2_shelfManager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 }  // namespace
 
 void Room2_shelfManager::Register(eng::ClassBuilder<Room2_shelfManager>& b) {
@@ -62,7 +54,7 @@ void Room2_shelfManager::Onclick_closedrawer() {
     return;
   }
   ShowDrawer(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room2_shelfManager::kType);
   g->drawer_open = true;
   g->OnSave();
 }
@@ -76,7 +68,7 @@ void Room2_shelfManager::onLever_inputBtn(int i) {
     eng::Debug::LogError("Room2_shelfManager: no lever " + std::to_string(i));
     return;
   }
-  PlaySE(1);
+  AudioManager::Effect(1, Room2_shelfManager::kType);
   int& digit = g->drawer_answer[i];
   if (++digit > 9) digit = 0;
   if (static_cast<size_t>(i) < drawer_text.size()) drawer_text[i]->text = std::to_string(digit);
@@ -88,7 +80,7 @@ void Room2_shelfManager::onLever_enter() {
     if (drawer_text[i]->text != kLeverAnswer[i]) return;
   Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g) return;
-  PlaySE(0);
+  AudioManager::Effect(0, Room2_shelfManager::kType);
   ShowDrawer(true);
   input_num.Destroy();
   if (item) item->OnUse(1);
@@ -101,7 +93,7 @@ void Room2_shelfManager::Onclick_opendrawer() {
   Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g || !g->drawer_ok) return;
   ShowDrawer(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room2_shelfManager::kType);
   g->drawer_open = false;
   g->OnSave();
 }

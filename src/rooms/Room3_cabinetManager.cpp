@@ -10,14 +10,6 @@ ENG_REGISTER(Room3_cabinetManager);
 
 namespace {
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room3_cabinetManager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 // Fairy 5 and item 6 are both out: the closed doors stay shut.
 bool CabinetEmpty(const Global& g) { return g.fairy5_get && g.status[6] != ""; }
 
@@ -62,29 +54,29 @@ void Room3_cabinetManager::Onlick_r_close() {
   if (!g || CabinetEmpty(*g)) return;
   if (item && item->selected == 5) {
     ShowRight(true);
-    PlaySE(0);
+    AudioManager::Effect(0, Room3_cabinetManager::kType);
     item->OnUse(5);
   }
   if (g->status[5] != "used") return;
   ShowRight(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::Onclick_r_open() {
   ShowRight(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::Onlick_l_close() {
   Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g || CabinetEmpty(*g) || g->status[5] != "used") return;
   ShowLeft(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::Onclick_l_open() {
   ShowLeft(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::OnGetItem6() { GetItemAndRemove(item, 6, Item6); }

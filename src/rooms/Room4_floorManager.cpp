@@ -8,18 +8,6 @@
 
 ENG_REGISTER(Room4_floorManager);
 
-namespace {
-
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room4_floorManager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
-}  // namespace
-
 void Room4_floorManager::Register(eng::ClassBuilder<Room4_floorManager>& b) {
   b.field("close_lid", &Room4_floorManager::close_lid)
       .field("open_lid", &Room4_floorManager::open_lid)
@@ -49,7 +37,7 @@ void Room4_floorManager::Onclick_closelid() {
   if (!g) return;
   if (item && item->selected == 0) {
     OpenLid();
-    PlaySE(0);
+    AudioManager::Effect(0, Room4_floorManager::kType);
     g->open_floor = true;
     g->OnSave();
   } else if (!g->open_floor) {
@@ -57,7 +45,7 @@ void Room4_floorManager::Onclick_closelid() {
   }
   if (!g->open_floor) return;
   OpenLid();
-  PlaySE(1);
+  AudioManager::Effect(1, Room4_floorManager::kType);
 }
 
 void Room4_floorManager::Onclick_room4com() { room4_com.SetActive(false); }

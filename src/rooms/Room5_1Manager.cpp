@@ -6,18 +6,6 @@
 
 ENG_REGISTER(Room5_1Manager);
 
-namespace {
-
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room5_1Manager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
-}  // namespace
-
 void Room5_1Manager::Register(eng::ClassBuilder<Room5_1Manager>& b) {
   b.field("room5_1dark", &Room5_1Manager::room5_1dark)
       .field("up_tree", &Room5_1Manager::up_tree)
@@ -61,13 +49,13 @@ void Room5_1Manager::Onclick_picture1() {
   if (!g || g->fairy12_get) return;
   picture1.SetActive(false);
   picture2.SetActive(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_1Manager::kType);
 }
 
 void Room5_1Manager::Onclick_picture2() {
   picture1.SetActive(true);
   picture2.SetActive(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_1Manager::kType);
 }
 
 void Room5_1Manager::Onclick_fairy11() {

@@ -11,14 +11,6 @@ ENG_REGISTER(Room5_1_deskManager);
 
 namespace {
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room5_1_deskManager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 bool Opened() { return Global::instance && Global::instance->room5box_ok; }
 
 }  // namespace
@@ -62,7 +54,7 @@ void Room5_1_deskManager::Update() {
   // The overshoot is dropped: each repeat waits a full interval again.
   passtime = speed;
   StepDial();
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_1_deskManager::kType);
 }
 
 void Room5_1_deskManager::AlphabetBtnDown(int i) {
@@ -84,7 +76,7 @@ void Room5_1_deskManager::AlphabetBtnUp() {
 }
 
 void Room5_1_deskManager::AlphabetBtnClick() {
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_1_deskManager::kType);
   StepDial();
 }
 
@@ -96,7 +88,7 @@ void Room5_1_deskManager::AlphabetEnter() {
   if (alphabet_text[0]->text != "E" || alphabet_text[1]->text != "L" || alphabet_text[2]->text != "O") return;
   Global* g = Global::Of(Room5_1_deskManager::kType);
   if (!g) return;
-  PlaySE(0);
+  AudioManager::Effect(0, Room5_1_deskManager::kType);
   ShowLid(true);
   g->room5box_ok = true;
   g->OnSave();
@@ -105,13 +97,13 @@ void Room5_1_deskManager::AlphabetEnter() {
 void Room5_1_deskManager::Onclick_lid1() {
   if (!Opened()) return;
   ShowLid(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_1_deskManager::kType);
 }
 
 void Room5_1_deskManager::Onclick_lid2() {
   if (!Opened()) return;
   ShowLid(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_1_deskManager::kType);
 }
 
 void Room5_1_deskManager::Inbutton() {

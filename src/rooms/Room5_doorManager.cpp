@@ -8,18 +8,6 @@
 
 ENG_REGISTER(Room5_doorManager);
 
-namespace {
-
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room5_doorManager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
-}  // namespace
-
 void Room5_doorManager::Register(eng::ClassBuilder<Room5_doorManager>& b) {
   b.field("door", &Room5_doorManager::door)
       .field("close_lid", &Room5_doorManager::close_lid)
@@ -63,12 +51,12 @@ void Room5_doorManager::Useitem8() {
   close_lid.Destroy();
   up_closelid.Destroy();
   ShowPanel(true);
-  PlaySE(0);
+  AudioManager::Effect(0, Room5_doorManager::kType);
   item->OnUse(8);
 }
 
 void Room5_doorManager::Onclick_y() {
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_doorManager::kType);
   door_answer += "y";
   if (door_answer.find("yppypy") == std::string::npos) return;
   Global* g = Global::instance;
@@ -82,7 +70,7 @@ void Room5_doorManager::Onclick_y() {
 }
 
 void Room5_doorManager::Onclick_p() {
-  PlaySE(1);
+  AudioManager::Effect(1, Room5_doorManager::kType);
   door_answer += "p";
 }
 

@@ -11,14 +11,6 @@ namespace {
 // The order the red fruits give: drawer C, A, B, D.
 const char* const kDrawerOrder = "cabd";
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room6_2Manager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 }  // namespace
 
 void Room6_2Manager::Register(eng::ClassBuilder<Room6_2Manager>& b) {
@@ -72,7 +64,7 @@ void Room6_2Manager::C_close() {
   Global* g = Global::Of(Room6_2Manager::kType);
   if (!g || !g->room6drawer_ok) return;
   ShowDrawerC(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Room6_2Manager::kType);
 }
 
 void Room6_2Manager::D_close() {
@@ -81,14 +73,14 @@ void Room6_2Manager::D_close() {
   Global* g = Global::Of(Room6_2Manager::kType);
   if (!g) return;
   ShowDrawerC(true);
-  PlaySE(0);
+  AudioManager::Effect(0, Room6_2Manager::kType);
   g->room6drawer_ok = true;
   g->OnSave();
 }
 
 void Room6_2Manager::Onclick_openc() {
   ShowDrawerC(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room6_2Manager::kType);
 }
 
 void Room6_2Manager::OnGetItem13() { GetItemAndRemove(item, 13, Item13); }
@@ -97,7 +89,7 @@ void Room6_2Manager::OnGetItem14() { GetItemAndRemove(item, 14, Item14); }
 
 void Room6_2Manager::TapDrawer(const char* letter) {
   room6_draweranswer += letter;
-  PlaySE(1);
+  AudioManager::Effect(1, Room6_2Manager::kType);
 }
 
 void Room6_2Manager::ShowDrawerC(bool open) {

@@ -11,14 +11,6 @@ ENG_REGISTER(Room6_2_snowManager);
 
 namespace {
 
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Room6_2_snowManager: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
 // Item 16 taken and fairy 17 found: the lid's contents are gone, the snowman may come.
 bool LidEmpty(const Global& g) { return g.status[16] != "" && g.fairy17_get; }
 
@@ -95,7 +87,7 @@ void Room6_2_snowManager::btnC() { Keypad{numText, default_string, num_counter}.
 
 void Room6_2_snowManager::btnE() {
   if (!Keypad{numText, default_string, num_counter}.Enter(answer)) return;
-  PlaySE(0);
+  AudioManager::Effect(0, Room6_2_snowManager::kType);
   up_num.Destroy();
   up_snow1.SetActive(false);
   up_snow2.SetActive(true);
@@ -110,7 +102,7 @@ void Room6_2_snowManager::Onclick_upsnow1() {
   if (!g || !g->snowno_ok) return;
   up_snow2.SetActive(true);
   up_snow1.SetActive(false);
-  PlaySE(1);
+  AudioManager::Effect(1, Room6_2_snowManager::kType);
 }
 
 void Room6_2_snowManager::Onclick_upsnow2() {
@@ -124,14 +116,14 @@ void Room6_2_snowManager::Onclick_upsnow2() {
     up_snow1.SetActive(true);
     up_snow2.SetActive(false);
   }
-  PlaySE(1);
+  AudioManager::Effect(1, Room6_2_snowManager::kType);
 }
 
 void Room6_2_snowManager::Useitem18() {
   Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g || !item || !g->snowno_ok || item->selected != 18 || !LidEmpty(*g)) return;
   snowbaby.SetActive(true);
-  PlaySE(0);
+  AudioManager::Effect(0, Room6_2_snowManager::kType);
   item->OnUse(18);
   // Item 13 goes with the snowman, held or not.
   item->OnUse(13);

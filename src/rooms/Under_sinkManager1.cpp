@@ -7,18 +7,6 @@
 
 ENG_REGISTER(Under_sinkManager1);
 
-namespace {
-
-void PlaySE(int number) {
-  if (!AudioManager::instance) {
-    eng::Debug::LogError("Under_sinkManager1: no AudioManager");
-    return;
-  }
-  AudioManager::instance->PlaySE(number);
-}
-
-}  // namespace
-
 void Under_sinkManager1::Register(eng::ClassBuilder<Under_sinkManager1>& b) {
   b.field("lid1", &Under_sinkManager1::lid1)
       .field("lid2", &Under_sinkManager1::lid2)
@@ -55,7 +43,7 @@ void Under_sinkManager1::Useitem2() {
   if (!item || item->selected != 2) return;
   wire.Destroy();
   item->OnUse(2);
-  PlaySE(0);
+  AudioManager::Effect(0, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Onclick_lid1() {
@@ -64,12 +52,12 @@ void Under_sinkManager1::Onclick_lid1() {
   if (!g || g->status[2] != "used") return;
   lid1.SetActive(false);
   lid2.SetActive(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Onclick_lid2() {
   drain.SetActive(true);
-  PlaySE(1);
+  AudioManager::Effect(1, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Close_drain() { drain.SetActive(false); }
