@@ -228,29 +228,20 @@ Renderer::Cached* Renderer::label(const DrawCmd& c, int px, int wrapWidth) {
   return &e;
 }
 
-TTF_Font* Renderer::font(int px) {
-  auto it = fonts_.find(px);
-  if (it != fonts_.end()) {
-    it->second.lastUsed = now_;
-    return it->second.font;
-  }
-  const std::string path = root_ + "/fonts/game.otf";
-  TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), px) : nullptr;
-  if (!f) reportOnce("font", "cannot open font " + path + ": " + TTF_GetError());
-  fonts_[px] = {f, now_};
-  return f;
-}
+TTF_Font* Renderer::font(int px) { return openFont(fonts_, "fonts/game.otf", px); }
 
-TTF_Font* Renderer::fallbackFont(int px) {
-  auto it = fallbackFonts_.find(px);
-  if (it != fallbackFonts_.end()) {
+TTF_Font* Renderer::fallbackFont(int px) { return openFont(fallbackFonts_, "fonts/fallback.ttf", px); }
+
+TTF_Font* Renderer::openFont(std::map<int, FontEntry>& cache, const std::string& file, int px) {
+  auto it = cache.find(px);
+  if (it != cache.end()) {
     it->second.lastUsed = now_;
     return it->second.font;
   }
-  const std::string path = root_ + "/fonts/fallback.ttf";
+  const std::string path = root_ + "/" + file;
   TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), px) : nullptr;
-  if (!f) reportOnce("fallback font", "cannot open font " + path + ": " + TTF_GetError());
-  fallbackFonts_[px] = {f, now_};
+  if (!f) reportOnce(file, "cannot open font " + path + ": " + TTF_GetError());
+  cache[px] = {f, now_};
   return f;
 }
 

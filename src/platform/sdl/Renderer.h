@@ -56,6 +56,7 @@ class Renderer {
   Cached* label(const DrawCmd& c, int px, int wrapWidth);
   TTF_Font* font(int px);
   TTF_Font* fallbackFont(int px);
+  TTF_Font* openFont(std::map<int, FontEntry>& cache, const std::string& file, int px);
   // A line split into runs of one font each: the game's font, or the fallback for the
   // characters it lacks.
   std::vector<std::pair<std::string, TTF_Font*>> runs(const std::string& line, int px);
