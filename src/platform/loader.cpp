@@ -24,7 +24,8 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 
 // "$include" marks the root of an expanded include: paths inside it start there.
-const char* kObjectKeys[] = {"name", "tag", "active", "rect", "scale", "components", "children", "template", "$include"};
+const char* kObjectKeys[] = {"name",     "tag",      "active",  "rect",    "scale",
+                             "layer",    "components", "children", "template", "$include"};
 
 bool knownObjectKey(const std::string& k) {
   for (const char* o : kObjectKeys)
@@ -86,6 +87,8 @@ class Checker {
       problem(path, "name", "missing or not a string");
     if (o.contains("tag") && !o["tag"].is_string()) problem(path, "tag", "not a string");
     if (o.contains("active") && !o["active"].is_boolean()) problem(path, "active", "not a boolean");
+    if (o.contains("layer") && (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0))
+      problem(path, "layer", "not a whole number of 0 or more");
     numbers(o, path, "rect", 4);
     numbers(o, path, "scale", 2);
     if (o.contains("components")) {
@@ -352,7 +355,7 @@ void expandIncludes(const Loader& loader, json& o, const std::string& file, cons
     const std::string incFile = loader.fileFor(ref.get<std::string>(), ".json");
     if (!readJson(incFile, inc, err)) return out.push_back({file, path, "template", err + ": " + incFile});
     expandIncludes(loader, inc, incFile, "", depth + 1, out);
-    for (const char* k : {"name", "tag", "active", "rect", "scale"})
+    for (const char* k : {"name", "tag", "active", "rect", "scale", "layer"})
       if (o.contains(k)) inc[k] = o[k];
     if (o.contains("components") || o.contains("children"))
       out.push_back({file, path, "template", "an included object takes no components or children of its own"});
@@ -425,6 +428,7 @@ std::shared_ptr<GameObject> buildObject(const json& o, const std::string& path, 
   obj->name = o.value("name", std::string());
   obj->tag = o.value("tag", std::string());
   obj->setActiveRaw(o.value("active", true));
+  obj->layer = o.value("layer", -1);
   if (o.contains("rect")) {
     auto& r = o["rect"];
     obj->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};

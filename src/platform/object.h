@@ -89,6 +89,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Rect rect;            // in the parent's space, before scale
   Vec2 scale{1, 1};     // around the rectangle's centre; applies to children too
   bool survivesLoad = false;  // a root kept across scene loads
+  int layer = -1;  // drawing layer: higher layers draw (and take taps) over lower ones; -1 inherits
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;

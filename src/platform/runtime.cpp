@@ -240,12 +240,18 @@ bool Runtime::keyHeld(Key k) const { return std::find(held_.begin(), held_.end()
 bool Runtime::keyWentDown(Key k) const { return std::find(down_.begin(), down_.end(), k) != down_.end(); }
 
 namespace {
-// The topmost tappable image under p, in drawing order.
-void topmostAt(const std::shared_ptr<GameObject>& o, Vec2 p, GameObject*& hit) {
+struct Hit {
+  GameObject* object = nullptr;
+  int layer = -1;
+};
+
+// The topmost tappable image under p, in drawing order: the last one of the highest layer.
+void topmostAt(const std::shared_ptr<GameObject>& o, Vec2 p, int layer, Hit& hit) {
   if (o->destroyed() || !o->activeSelf()) return;
+  if (o->layer >= 0) layer = o->layer;
   auto img = o->find<Image>();
-  if (img && img->tappable && o->worldRect().contains(p.x, p.y)) hit = o.get();
-  for (auto& c : o->children()) topmostAt(c, p, hit);
+  if (img && img->tappable && layer >= hit.layer && o->worldRect().contains(p.x, p.y)) hit = {o.get(), layer};
+  for (auto& c : o->children()) topmostAt(c, p, layer, hit);
 }
 
 Component* controlOf(GameObject* g) {
@@ -264,9 +270,14 @@ void dragSlider(Slider& s, Vec2 p) {
 }
 }  // namespace
 
+GameObject* Runtime::graphicAt(Vec2 p) const {
+  Hit hit;
+  for (auto& r : roots_) topmostAt(r, p, 0, hit);
+  return hit.object;
+}
+
 Button* Runtime::hitTest(Vec2 p, GameObject** graphic) const {
-  GameObject* hit = nullptr;
-  for (auto& r : roots_) topmostAt(r, p, hit);
+  GameObject* hit = graphicAt(p);
   if (graphic) *graphic = hit;
   return dynamic_cast<Button*>(controlOf(hit));
 }
@@ -289,9 +300,7 @@ void Runtime::processInput() {
     if (e.kind == PendingPointer::Down) {
       pressed_.reset();
       if (ads_->press(e.p.x, e.p.y)) continue;
-      GameObject* hit = nullptr;
-      for (auto& r : roots_) topmostAt(r, e.p, hit);
-      Component* control = controlOf(hit);
+      Component* control = controlOf(graphicAt(e.p));
       if (!control) continue;
       pressed_ = control->owner()->findByType(control->typeName());
       if (auto* b = dynamic_cast<Button*>(control)) fireBindings(b->onDown);
@@ -410,8 +419,9 @@ void placeHandle(const Slider& s, const GameObject& track) {
 }
 }  // namespace
 
-void Runtime::drawObject(const GameObject& o, float alpha) {
+void Runtime::drawObject(const GameObject& o, float alpha, int layer) {
   if (o.destroyed() || !o.activeSelf()) return;
+  if (o.layer >= 0) layer = o.layer;
   if (auto s = o.find<Slider>()) placeHandle(*s, o);
   if (auto op = o.find<Opacity>()) alpha *= op->alpha;
   const Rect r = o.worldRect();
@@ -422,7 +432,7 @@ void Runtime::drawObject(const GameObject& o, float alpha) {
     c.color = img->color;
     c.color.a *= alpha;
     c.sprite = img->sprite.name;
-    if (c.color.a > 0) drawList_.push_back(std::move(c));
+    if (c.color.a > 0) layers_[layer].push_back(std::move(c));
   }
   if (auto txt = o.find<Text>(); txt && !txt->text.empty()) {
     DrawCmd c;
@@ -435,9 +445,9 @@ void Runtime::drawObject(const GameObject& o, float alpha) {
     c.align = txt->align;
     c.valign = txt->valign;
     c.lineSpacing = txt->lineSpacing;
-    if (c.color.a > 0) drawList_.push_back(std::move(c));
+    if (c.color.a > 0) layers_[layer].push_back(std::move(c));
   }
-  for (auto& child : o.children()) drawObject(*child, alpha);
+  for (auto& child : o.children()) drawObject(*child, alpha, layer);
 }
 
 void Runtime::guiDraw(Rect r, const Texture2D& t) {
@@ -455,7 +465,9 @@ void Runtime::guiDraw(Rect r, const Texture2D& t) {
 void Runtime::draw() {
   lastDrawList_ = std::move(drawList_);
   drawList_.clear();
-  for (auto& r : roots_) drawObject(*r, 1);
+  layers_.clear();
+  for (auto& r : roots_) drawObject(*r, 1, 0);
+  for (auto& [layer, cmds] : layers_) drawList_.insert(drawList_.end(), cmds.begin(), cmds.end());
   inGui_ = true;
   std::vector<std::weak_ptr<Component>> list;
   collectBehaviours(list);

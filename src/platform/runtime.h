@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +121,8 @@ class Runtime {
   void awakeTree(GameObject& o);
   void destroyNow(const std::shared_ptr<GameObject>& o);
   void collectBehaviours(std::vector<std::weak_ptr<Component>>& out) const;
-  void drawObject(const GameObject& o, float alpha);
+  void drawObject(const GameObject& o, float alpha, int layer);
+  GameObject* graphicAt(Vec2 p) const;
 
   RuntimeOptions options_;
   AudioOut& audio_;
@@ -140,6 +142,7 @@ class Runtime {
   std::vector<Key> held_, down_;
   std::weak_ptr<Component> pressed_;  // the Button a press went to
   std::vector<DrawCmd> drawList_, lastDrawList_;
+  std::map<int, std::vector<DrawCmd>> layers_;  // this frame's drawing, by layer
   bool drawChanged_ = true;
   bool animating_ = false;
   bool inGui_ = false;

@@ -289,3 +289,21 @@ TEST_F(EngineTest, IncludedTemplatesResolveTheirPathsFromTheirOwnRoot) {
   tapAt({25, 25});
   EXPECT_EQ(probe("here")->hits, 1);
 }
+
+TEST_F(EngineTest, AHigherLayerDrawsAndTakesTapsOverLaterSiblings) {
+  file("scenes/S", R"({"name": "S", "children": [
+      {"name": "panel", "layer": 1, "rect": [0, 0, 200, 200], "components": [{"type": "Image", "color": "#ff0000"}],
+       "children": [{"name": "p", "rect": [0, 0, 50, 50], "components": [{"type": "Probe"}, {"type": "Image"},
+          {"type": "Button", "onClick": [{"target": "panel/p", "component": "Probe", "handler": "Hit"}]}]}]},
+      {"name": "q", "rect": [0, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image", "color": "#0000ff"},
+          {"type": "Button", "onClick": [{"target": "q", "component": "Probe", "handler": "Hit"}]}]}]})");
+  boot("S");
+  rt->frame(0.1f);
+  tapAt({25, 25});
+  tapAt({75, 75});  // on the panel (layer 1) over q: the panel shields q
+  EXPECT_EQ(probe("p")->hits, 1);
+  EXPECT_EQ(probe("q")->hits, 0);
+  const auto& cmds = rt->drawList();
+  ASSERT_GE(cmds.size(), 3u);
+  EXPECT_EQ(cmds.front().color, (Color{0, 0, 1, 1}));  // q first, then the panel over it
+}
