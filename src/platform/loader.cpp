@@ -77,12 +77,8 @@ class Checker {
   void object(const json& o, const std::string& path, bool sceneRoot, const json& base) {
     if (!o.is_object()) return problem(path, "", "an object must be a JSON object");
     const json& b = o.contains("$include") ? o : base;
-    for (auto it_ = o.begin(); it_ != o.end(); ++it_) {
-    const std::string& k = it_.key();
-    const auto& v = it_.value();
-      if (!knownObjectKey(k)) problem(path, k, "unknown key");
-      (void)v;
-    }
+    for (auto it = o.begin(); it != o.end(); ++it)
+      if (!knownObjectKey(it.key())) problem(path, it.key(), "unknown key");
     if (!sceneRoot && (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty()))
       problem(path, "name", "missing or not a string");
     if (o.contains("tag") && !o["tag"].is_string()) problem(path, "tag", "not a string");
@@ -128,9 +124,9 @@ class Checker {
     const std::string type = c["type"];
     const ClassInfo* info = Registry::get().find(type);
     if (!info) return problem(path, where + ".type", "unknown component " + type);
-    for (auto it_ = c.begin(); it_ != c.end(); ++it_) {
-    const std::string& k = it_.key();
-    const auto& v = it_.value();
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      const std::string& k = it.key();
+      const json& v = it.value();
       if (k == "type") continue;
       auto f = info->fields.find(k);
       const std::string key = type + "." + k;
@@ -221,11 +217,9 @@ class Checker {
 
   void binding(const std::string& path, const std::string& key, const json& b) {
     if (!b.is_object()) return problem(path, key, "a binding must be an object");
-    for (auto it_ = b.begin(); it_ != b.end(); ++it_) {
-    const std::string& k = it_.key();
-    const auto& v = it_.value();
+    for (auto it = b.begin(); it != b.end(); ++it) {
+      const std::string& k = it.key();
       if (k != "target" && k != "component" && k != "handler" && k != "arg") problem(path, key + "." + k, "unknown key");
-      (void)v;
     }
     const json* target = objectPath(path, key + ".target", b.value("target", json("")));
     const std::string type = b.value("component", std::string());
@@ -416,7 +410,7 @@ struct Built {
   std::map<std::string, std::shared_ptr<GameObject>> byPath;
   struct Pending {
     std::shared_ptr<Component> component;
-    const json* spec;
+    const json* data;
     std::string base;  // the path that the component's paths start from
   };
   std::vector<Pending> components;
@@ -453,14 +447,12 @@ class Assigner {
  public:
   Assigner(Built& b, const std::string& base) : b_(b), base_(base) {}
 
-  void component(Component& comp, const json& spec) {
+  void component(Component& comp, const json& data) {
     const ClassInfo* info = Registry::get().find(comp.typeName());
-    for (auto it_ = spec.begin(); it_ != spec.end(); ++it_) {
-    const std::string& k = it_.key();
-    const auto& v = it_.value();
-      if (k == "type") continue;
-      const FieldInfo& f = info->fields.at(k);
-      set(f.kind, f, f.address(comp), v, comp);
+    for (auto it = data.begin(); it != data.end(); ++it) {
+      if (it.key() == "type") continue;
+      const FieldInfo& f = info->fields.at(it.key());
+      set(f.kind, f, f.address(comp), it.value());
     }
   }
 
@@ -470,12 +462,12 @@ class Assigner {
     return it == b_.byPath.end() ? nullptr : it->second;
   }
 
-  void set(const FieldKind& kind, const FieldInfo& f, void* addr, const json& v, Component& owner) {
+  void set(const FieldKind& kind, const FieldInfo& f, void* addr, const json& v) {
     if (kind.array) {
       f.resize(addr, v.size());
       FieldKind elem = kind;
       elem.array = false;
-      for (size_t i = 0; i < v.size(); ++i) set(elem, f, f.element(addr, i), v[i], owner);
+      for (size_t i = 0; i < v.size(); ++i) set(elem, f, f.element(addr, i), v[i]);
       return;
     }
     switch (kind.base) {
@@ -501,7 +493,6 @@ class Assigner {
         *static_cast<std::shared_ptr<const AnimationClip>*>(addr) = clip(v);
         break;
     }
-    (void)owner;
   }
 
   Bindings bindings(const json& v) const {
@@ -568,7 +559,7 @@ class Assigner {
 
 }  // namespace
 
-std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t, Runtime&) const {
+std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t) const {
   Built b;
   std::vector<std::shared_ptr<GameObject>> roots;
   if (t.scene) {
@@ -579,7 +570,7 @@ std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t, Runtim
   }
   // In a scene file a path's first segment names a root object; in a template "" is its
   // root; inside an included template, paths start at the include's root.
-  for (auto& p : b.components) Assigner(b, p.base).component(*p.component, *p.spec);
+  for (auto& p : b.components) Assigner(b, p.base).component(*p.component, *p.data);
   return roots;
 }
 

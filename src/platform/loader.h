@@ -48,7 +48,7 @@ class Loader {
 
   // Creates the objects of a template; the new roots in tree order. Awake is left to the
   // caller. Field values are resolved inside the new objects.
-  std::vector<std::shared_ptr<GameObject>> build(const Template& t, Runtime& rt) const;
+  std::vector<std::shared_ptr<GameObject>> build(const Template& t) const;
 
  private:
   std::string root_;

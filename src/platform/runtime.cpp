@@ -81,7 +81,7 @@ void Runtime::awakeTree(GameObject& o) {
 
 Obj Runtime::instantiate(const TemplatePtr& t) {
   if (!t) return {};
-  auto built = loader_.build(*t, *this);
+  auto built = loader_.build(*t);
   for (auto& r : built) roots_.push_back(r);
   for (auto& r : built) awakeTree(*r);
   return built.empty() ? Obj() : Obj(built.front());

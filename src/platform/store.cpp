@@ -56,9 +56,9 @@ bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return false;
   std::map<std::string, Value> values;
-  for (auto it_ = doc.begin(); it_ != doc.end(); ++it_) {
-    const std::string& key = it_.key();
-    const auto& v = it_.value();
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const std::string& key = it.key();
+    const nlohmann::json& v = it.value();
     if (v.is_number_integer()) {
       values[key] = v.get<int>();
     } else if (v.is_string()) {

@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   eng::HeadlessHost host;
   eng::Runtime rt(eng::RuntimeOptions{root().string(), "", "none"}, audio, host);
   if (!rt.loader().check("gameScenes/case").empty()) return 0;
-  if (auto t = rt.loader().load("gameScenes/case", &rt)) rt.loader().build(*t, rt);
+  if (auto t = rt.loader().load("gameScenes/case", &rt)) rt.loader().build(*t);
   return 0;
 }
