@@ -24,25 +24,22 @@ foreach(rel ${ASSET_SVG})
   list(APPEND ASSET_OUTPUTS ${out})
 endforeach()
 
-# The font (Debian's fonts-mplus), copied rather than committed.
-set(FIRTREE_FONT /usr/share/fonts/opentype/mplus/Mplus1-Regular.otf CACHE FILEPATH "The game's Japanese and Latin font")
-if(NOT EXISTS ${FIRTREE_FONT})
-  message(FATAL_ERROR "font ${FIRTREE_FONT} not found: apt-get install fonts-mplus")
-endif()
-add_custom_command(OUTPUT ${ASSET_OUT}/fonts/game.otf
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIRTREE_FONT} ${ASSET_OUT}/fonts/game.otf
-  DEPENDS ${FIRTREE_FONT} VERBATIM)
-list(APPEND ASSET_OUTPUTS ${ASSET_OUT}/fonts/game.otf)
+# Fonts from Debian's packages, copied into the built assets rather than committed.
+function(copy_font source package out)
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "font ${source} not found: apt-get install ${package}")
+  endif()
+  add_custom_command(OUTPUT ${ASSET_OUT}/fonts/${out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${ASSET_OUT}/fonts/${out}
+    DEPENDS ${source} VERBATIM)
+  set(ASSET_OUTPUTS ${ASSET_OUTPUTS} ${ASSET_OUT}/fonts/${out} PARENT_SCOPE)
+endfunction()
 
-# The fallback for the symbols the game's font lacks (☆ △ ◇ 〇 → …): IPA Gothic.
+set(FIRTREE_FONT /usr/share/fonts/opentype/mplus/Mplus1-Regular.otf CACHE FILEPATH "The game's Japanese and Latin font")
+copy_font(${FIRTREE_FONT} fonts-mplus game.otf)
+# The fallback for the symbols the game's font lacks (☆ △ ◇ 〇 → …).
 set(FIRTREE_FALLBACK_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH "Fallback font for symbols")
-if(NOT EXISTS ${FIRTREE_FALLBACK_FONT})
-  message(FATAL_ERROR "font ${FIRTREE_FALLBACK_FONT} not found: apt-get install fonts-ipafont-gothic")
-endif()
-add_custom_command(OUTPUT ${ASSET_OUT}/fonts/fallback.ttf
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FIRTREE_FALLBACK_FONT} ${ASSET_OUT}/fonts/fallback.ttf
-  DEPENDS ${FIRTREE_FALLBACK_FONT} VERBATIM)
-list(APPEND ASSET_OUTPUTS ${ASSET_OUT}/fonts/fallback.ttf)
+copy_font(${FIRTREE_FALLBACK_FONT} fonts-ipafont-gothic fallback.ttf)
 
 # Sounds and music: rendered from their text scores by our own synthesiser, a host tool
 # (built with the host's compiler when cross-compiling, e.g. for the web).
