@@ -205,7 +205,7 @@ TEST_F(SdlRender, ChangesBelowWhatTheScreenShowsNeedNoRedraw) {
   ASSERT_TRUE(sr);
   {
     eng::sdl::Renderer r(sr, root_.string(), nullptr);
-    const eng::sdl::Letterbox small{0, 0, 0.1f};
+    const eng::Letterbox small{0, 0, 0.1f};
     DrawCmd cover = box({0, 0, 1080, 1920}, {0, 0, 0, -0.1f});  // a faded cover keeps fading below 0
     r.draw({kWhiteCanvas, cover}, small);
     cover.color.a = -0.2f;

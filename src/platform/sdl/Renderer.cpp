@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "platform/resources.h"
-#include "platform/sdl/LineBreak.h"
+#include "platform/linebreak.h"
 
 namespace eng::sdl {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/letterbox.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

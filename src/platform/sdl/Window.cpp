@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/runtime.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHost.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace eng::sdl {
+namespace eng {
 
 // Width of a piece of UTF-8 text, in the same unit as the width limit.
 using MeasureFn = std::function<float(std::string_view)>;
@@ -17,4 +17,4 @@ using MeasureFn = std::function<float(std::string_view)>;
 // is cut between characters. Spaces at a wrapped line's end are dropped.
 std::vector<std::string> breakLines(const std::string& text, float maxWidth, const MeasureFn& measure);
 
-}  // namespace eng::sdl
+}  // namespace eng

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/Letterbox.h"
+#include "platform/letterbox.h"
 
 using eng::Vec2;
-using eng::sdl::fitCanvas;
-using eng::sdl::windowToCanvas;
+using eng::fitCanvas;
+using eng::windowToCanvas;
 
-TEST(SdlLetterbox, ExactPortraitWindowHasNoBars) {
+TEST(Letterbox, ExactPortraitWindowHasNoBars) {
   const auto box = fitCanvas(540, 960);
   EXPECT_FLOAT_EQ(box.scale, 0.5f);
   EXPECT_FLOAT_EQ(box.x, 0);
@@ -18,7 +18,7 @@ TEST(SdlLetterbox, ExactPortraitWindowHasNoBars) {
   EXPECT_FALSE(windowToCanvas(box, 540, 100, p));  // the right edge is outside
 }
 
-TEST(SdlLetterbox, SquareWindowGetsSideBars) {
+TEST(Letterbox, SquareWindowGetsSideBars) {
   const auto box = fitCanvas(1000, 1000);
   EXPECT_FLOAT_EQ(box.scale, 1000.0f / 1920);
   EXPECT_NEAR(box.x, (1000 - 1080 * box.scale) / 2, 1e-3);
@@ -32,7 +32,7 @@ TEST(SdlLetterbox, SquareWindowGetsSideBars) {
   EXPECT_FALSE(windowToCanvas(box, 900, 500, p));  // right bar
 }
 
-TEST(SdlLetterbox, TallPhoneGetsBarsAboveAndBelow) {
+TEST(Letterbox, TallPhoneGetsBarsAboveAndBelow) {
   const auto box = fitCanvas(1080, 2400);
   EXPECT_FLOAT_EQ(box.scale, 1);
   EXPECT_FLOAT_EQ(box.y, 240);

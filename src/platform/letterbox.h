@@ -4,7 +4,7 @@
 
 #include "platform/types.h"
 
-namespace eng::sdl {
+namespace eng {
 
 struct Letterbox {
   float x = 0, y = 0;  // the canvas's top-left corner in the window
@@ -17,4 +17,4 @@ Letterbox fitCanvas(float windowW, float windowH);
 // when the point lies in a bar (outside the canvas).
 bool windowToCanvas(const Letterbox& box, float wx, float wy, Vec2& out);
 
-}  // namespace eng::sdl
+}  // namespace eng

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/LineBreak.h"
+#include "platform/linebreak.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Case {
   std::vector<std::string> lines;
 };
 
-TEST(SdlLineBreak, FollowsLatinAndJapaneseRules) {
+TEST(LineBreak, FollowsLatinAndJapaneseRules) {
   const Case cases[] = {
       {"hello world foo", 11, {"hello world", "foo"}},
       {"hello world", 5, {"hello", "world"}},                 // the space at the break goes
@@ -34,7 +34,7 @@ TEST(SdlLineBreak, FollowsLatinAndJapaneseRules) {
       {"ab\n\ncd", 10, {"ab", "", "cd"}},                     // explicit breaks, empty lines kept
       {"", 10, {""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(eng::sdl::breakLines(c.text, c.width, charCount), c.lines) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(eng::breakLines(c.text, c.width, charCount), c.lines) << c.text;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "platform/sdl/LineBreak.h"
+#include "platform/linebreak.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace eng::sdl {
+namespace eng {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::vector<std::string> breakLines(const std::string& text, float maxWidth, con
   return lines;
 }
 
-}  // namespace eng::sdl
+}  // namespace eng

@@ -1,8 +1,8 @@
-#include "platform/sdl/Letterbox.h"
+#include "platform/letterbox.h"
 
 #include <algorithm>
 
-namespace eng::sdl {
+namespace eng {
 
 Letterbox fitCanvas(float windowW, float windowH) {
   Letterbox box;
@@ -18,4 +18,4 @@ bool windowToCanvas(const Letterbox& box, float wx, float wy, Vec2& out) {
   return Rect{0, 0, kCanvasWidth, kCanvasHeight}.contains(out.x, out.y);
 }
 
-}  // namespace eng::sdl
+}  // namespace eng
