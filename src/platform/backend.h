@@ -21,6 +21,7 @@ struct DrawCmd {
   float lineSpacing = 1;
   int pixelsW = 0, pixelsH = 0;  // Pixels: an immediate GUI texture
   std::vector<Color> pixels;
+  bool operator==(const DrawCmd&) const = default;  // decides whether a frame is presented
 };
 
 class AudioOut {

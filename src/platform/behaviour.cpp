@@ -21,7 +21,7 @@ void Routine::step(float dt) {
   if (done()) return;
   auto& p = h_.promise();
   p.wait -= dt;
-  if (p.wait > 1e-6f) return;
+  if (p.wait > kTimeTolerance) return;
   p.wait = 0;
   h_.resume();
 }

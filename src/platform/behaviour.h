@@ -9,6 +9,9 @@
 
 namespace eng {
 
+// A wait this close to over counts as over: float time steps seldom add up exactly.
+constexpr float kTimeTolerance = 1e-5f;
+
 // A timed routine: a coroutine that may `co_await WaitForSeconds{s}`. Started with
 // Behaviour::StartCoroutine, stepped by the engine after the Updates of each frame, and
 // dropped when its behaviour is destroyed.

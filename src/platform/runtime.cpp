@@ -9,12 +9,6 @@ namespace eng {
 
 namespace {
 Runtime* currentRuntime = nullptr;  // the engine: the one running app
-constexpr float kEpsilon = 1e-5f;
-
-bool sameCmd(const DrawCmd& a, const DrawCmd& b) {
-  return a.kind == b.kind && a.rect == b.rect && a.color == b.color && a.sprite == b.sprite && a.text == b.text &&
-         a.size == b.size && a.align == b.align && a.valign == b.valign && a.pixels == b.pixels;
-}
 
 void storeLog(void* ctx, const std::string& line) { static_cast<Runtime*>(ctx)->log(line, true); }
 }  // namespace
@@ -69,7 +63,7 @@ void Runtime::start(const std::string& scene) {
 
 void Runtime::awakeTree(GameObject& o) {
   if (!o.activeInHierarchy()) return;
-  auto keep = o.shared_from_this();
+  auto keep = o.shared_from_this();  // an Awake may destroy o or take it out of the tree
   for (auto comps = o.components(); auto& c : comps) {
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (!b || b->awoken) continue;
@@ -94,7 +88,7 @@ void Runtime::setActive(GameObject& o, bool active) {
 }
 
 void Runtime::setParent(GameObject& child, GameObject* parent) {
-  auto keep = child.shared_from_this();
+  auto keep = child.shared_from_this();  // child's last owner may be the list it leaves
   roots_.erase(std::remove(roots_.begin(), roots_.end(), keep), roots_.end());
   child.removeFromParent();
   if (parent) parent->addChild(keep);
@@ -172,12 +166,33 @@ std::vector<Component*> Runtime::components(const std::string& type) const {
   return out;
 }
 
-void Runtime::collectBehaviours(std::vector<std::weak_ptr<Component>>& out) const {
-  for (auto& r : roots_)
+namespace {
+// Calls fn on each component of type T whose object is active, in tree order. The list is
+// taken first and each entry checked again right before its call, as an earlier call may
+// destroy, hide or create objects; what it creates waits for the next visit.
+template <class T, class F>
+void eachActive(const std::vector<std::shared_ptr<GameObject>>& roots, const F& fn) {
+  std::vector<std::weak_ptr<Component>> list;
+  for (auto& r : roots)
     walk(r, true, [&](GameObject& o) {
       for (auto& c : o.components())
-        if (dynamic_cast<Behaviour*>(c.get())) out.push_back(c);
+        if (dynamic_cast<T*>(c.get())) list.push_back(c);
     });
+  for (auto& w : list) {
+    auto keep = w.lock();  // the call may remove its own component
+    if (!keep || !keep->owner() || !keep->owner()->activeInHierarchy()) continue;
+    fn(*static_cast<T*>(keep.get()));
+  }
+}
+}  // namespace
+
+void Runtime::eachBehaviour(Stage stage, const std::function<void(Behaviour&)>& fn) {
+  eachActive<Behaviour>(roots_, [&](Behaviour& b) {
+    if (!b.awoken) return;
+    if (stage == Stage::Unstarted && b.started) return;
+    if (stage == Stage::Started && !b.started) return;
+    fn(b);
+  });
 }
 
 // ---- handlers ----
@@ -194,7 +209,7 @@ bool Runtime::invoke(Component& c, const std::string& handler, const Arg& arg) {
     log("handler " + c.typeName() + "." + handler + " needs an argument", true);
     return false;
   }
-  auto keep = c.owner() ? c.owner()->shared_from_this() : nullptr;
+  auto keep = c.owner() ? c.owner()->shared_from_this() : nullptr;  // the handler may destroy its own object
   h->second.call(c, arg);
   return true;
 }
@@ -346,26 +361,14 @@ void Runtime::frame(float dt) {
 }
 
 void Runtime::runStarts() {
-  std::vector<std::weak_ptr<Component>> list;
-  collectBehaviours(list);
-  for (auto& w : list) {
-    auto c = w.lock();
-    auto* b = c ? static_cast<Behaviour*>(c.get()) : nullptr;
-    if (!b || b->started || !b->awoken || !b->owner() || !b->owner()->activeInHierarchy()) continue;
-    b->started = true;
-    b->Start();
-  }
+  eachBehaviour(Stage::Unstarted, [](Behaviour& b) {
+    b.started = true;
+    b.Start();
+  });
 }
 
 void Runtime::runUpdates() {
-  std::vector<std::weak_ptr<Component>> list;
-  collectBehaviours(list);
-  for (auto& w : list) {
-    auto c = w.lock();
-    auto* b = c ? static_cast<Behaviour*>(c.get()) : nullptr;
-    if (!b || !b->started || !b->owner() || !b->owner()->activeInHierarchy()) continue;
-    b->Update();
-  }
+  eachBehaviour(Stage::Started, [](Behaviour& b) { b.Update(); });
 }
 
 void Runtime::runTimers() {
@@ -375,7 +378,7 @@ void Runtime::runTimers() {
     auto c = d->target.lock();
     if (!c || !c->owner() || c->owner()->destroyed()) continue;
     d->remaining -= dt_;
-    if (d->remaining > kEpsilon) {
+    if (d->remaining > kTimeTolerance) {
       delayed_.push_back(std::move(d));
       continue;
     }
@@ -394,19 +397,11 @@ void Runtime::runTimers() {
 }
 
 void Runtime::runAnimators() {
-  std::vector<std::weak_ptr<Component>> list;
-  for (auto& r : roots_)
-    walk(r, true, [&](GameObject& o) {
-      if (auto a = o.find<Animator>()) list.push_back(a);
-    });
   animating_ = ads_->showing() || !delayed_.empty();
-  for (auto& w : list) {
-    auto c = w.lock();
-    auto* a = static_cast<Animator*>(c.get());
-    if (!a || !a->owner() || a->owner()->destroyed() || !a->owner()->activeInHierarchy()) continue;
-    a->advance(dt_);
-    if (a->clip && a->speed != 0 && (a->clip->loop || a->time < a->clip->length)) animating_ = true;
-  }
+  eachActive<Animator>(roots_, [&](Animator& a) {
+    a.advance(dt_);
+    if (a.clip && a.speed != 0 && (a.clip->loop || a.time < a.clip->length)) animating_ = true;
+  });
 }
 
 namespace {
@@ -469,18 +464,11 @@ void Runtime::draw() {
   for (auto& r : roots_) drawObject(*r, 1, 0);
   for (auto& [layer, cmds] : layers_) drawList_.insert(drawList_.end(), cmds.begin(), cmds.end());
   inGui_ = true;
-  std::vector<std::weak_ptr<Component>> list;
-  collectBehaviours(list);
-  for (auto& w : list) {
-    auto c = w.lock();
-    auto* b = c ? static_cast<Behaviour*>(c.get()) : nullptr;
-    if (b && b->started && b->owner() && b->owner()->activeInHierarchy()) b->OnGUI();
-  }
+  eachBehaviour(Stage::Started, [](Behaviour& b) { b.OnGUI(); });
   inGui_ = false;
   guiColor = {1, 1, 1, 1};
   ads_->draw(drawList_);
-  drawChanged_ = drawList_.size() != lastDrawList_.size() ||
-                 !std::equal(drawList_.begin(), drawList_.end(), lastDrawList_.begin(), sameCmd);
+  drawChanged_ = drawList_ != lastDrawList_;
 }
 
 void Runtime::endOfFrame() {
@@ -513,19 +501,13 @@ void Runtime::loadScene(const std::string& name) { pendingScene_ = name; }
 
 void Runtime::pause(bool paused) {
   currentRuntime = this;
-  std::vector<std::weak_ptr<Component>> list;
-  collectBehaviours(list);
-  for (auto& w : list)
-    if (auto c = w.lock()) static_cast<Behaviour*>(c.get())->OnApplicationPause(paused);
+  eachBehaviour(Stage::Any, [&](Behaviour& b) { b.OnApplicationPause(paused); });
   if (paused && store_.dirty()) store_.flush();
 }
 
 void Runtime::quit() {
   currentRuntime = this;
-  std::vector<std::weak_ptr<Component>> list;
-  collectBehaviours(list);
-  for (auto& w : list)
-    if (auto c = w.lock()) static_cast<Behaviour*>(c.get())->OnApplicationQuit();
+  eachBehaviour(Stage::Any, [](Behaviour& b) { b.OnApplicationQuit(); });
   if (store_.dirty()) store_.flush();
 }
 

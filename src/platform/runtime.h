@@ -120,7 +120,9 @@ class Runtime {
   void endOfFrame();
   void awakeTree(GameObject& o);
   void destroyNow(const std::shared_ptr<GameObject>& o);
-  void collectBehaviours(std::vector<std::weak_ptr<Component>>& out) const;
+  // Which awoken behaviours a phase visits: those waiting for Start, those past it, or all.
+  enum class Stage { Unstarted, Started, Any };
+  void eachBehaviour(Stage stage, const std::function<void(Behaviour&)>& fn);
   void drawObject(const GameObject& o, float alpha, int layer);
   GameObject* graphicAt(Vec2 p) const;
 

@@ -307,3 +307,15 @@ TEST_F(EngineTest, AHigherLayerDrawsAndTakesTapsOverLaterSiblings) {
   ASSERT_GE(cmds.size(), 3u);
   EXPECT_EQ(cmds.front().color, (Color{0, 0, 1, 1}));  // q first, then the panel over it
 }
+
+TEST_F(EngineTest, AFrameIsPresentedWhenAnyDrawnPropertyChanged) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "t", "rect": [0, 0, 100, 100],
+                       "components": [{"type": "Text", "text": "two\nlines"}]}]})");
+  boot("S");
+  rt->frame(0.1f);
+  rt->frame(0.1f);
+  EXPECT_FALSE(rt->drawChanged());
+  rt->find("t").GetComponent<Text>()->lineSpacing = 1.5f;
+  rt->frame(0.1f);
+  EXPECT_TRUE(rt->drawChanged());
+}
