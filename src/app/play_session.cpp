@@ -15,7 +15,7 @@
 #include "platform/ads_simulator.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
-#include "platform/sdl/shot.h"
+#include "platform/picture.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
 
@@ -883,7 +883,7 @@ Outcome Session::shot(const Args& a) {
   const std::string path =
       opt_.shotsDir.empty() ? a[0].text : (std::filesystem::path(opt_.shotsDir) / a[0].text).string();
   std::string error;
-  if (!eng::sdl::SaveShot(rt_->drawList(), opt_.assetRoot, path, &error)) return fail("a picture in " + path, error);
+  if (!eng::TakePicture(rt_->drawList(), opt_.assetRoot, path, &error)) return fail("a picture in " + path, error);
   return {};
 }
 

@@ -9,7 +9,7 @@
 #include "platform/headless/headless.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
-#include "platform/sdl/shot.h"
+#include "platform/picture.h"
 
 namespace fs = std::filesystem;
 
@@ -74,7 +74,7 @@ int runShot(const Args& argsIn) {
   run(rt, seconds);
 
   std::string error;
-  if (!eng::sdl::SaveShot(rt.drawList(), root, args[1], &error)) {
+  if (!eng::TakePicture(rt.drawList(), root, args[1], &error)) {
     std::cerr << "ERROR: " << error << "\n";
     return 1;
   }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/picture.h"
 #include "platform/sdl/Renderer.h"
-#include "platform/sdl/shot.h"
 
 namespace fs = std::filesystem;
 using eng::Color;
@@ -124,7 +124,7 @@ class SdlRender : public ::testing::Test {
   Picture shoot(const std::vector<DrawCmd>& cmds) {
     const std::string out = (root_ / "shot.png").string();
     std::string error;
-    EXPECT_TRUE(eng::sdl::SaveShot(cmds, root_.string(), out, &error)) << error;
+    EXPECT_TRUE(eng::TakePicture(cmds, root_.string(), out, &error)) << error;
     return Picture(out);
   }
 

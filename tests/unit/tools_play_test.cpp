@@ -260,6 +260,7 @@ TEST(ToolsPlay, FailuresNameFileLineExpectedAndGot) {
       {"launch Fixture\nexpect banner shown\n", "t.play:2: expected banner shown, got none"},
       {"launch Fixture\nexpect url \"https://example.com\"\n", "t.play:2: expected url \"https://example.com\", got none"},
       {"expect store presentScene \"room1\"\n", "t.play:1: expected store presentScene room1, got absent"},
+      {"launch Fixture\nshot s.png\n", "t.play:2: expected a picture in s.png, got this build has no picture back end"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

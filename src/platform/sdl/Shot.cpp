@@ -3,9 +3,9 @@
 
 #include <iostream>
 
+#include "platform/picture.h"
 #include "platform/runtime.h"
 #include "platform/sdl/Renderer.h"
-#include "platform/sdl/shot.h"
 
 namespace eng::sdl {
 
@@ -25,9 +25,9 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
-}  // namespace
-
-bool SaveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, const std::string& outPng,
+// Renders the draw list on the 1080 × 1920 canvas with the software renderer (no window,
+// no display needed) and writes it as a PNG.
+bool saveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, const std::string& outPng,
               std::string* error) {
   const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -47,5 +47,9 @@ bool SaveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, co
   SDL_FreeSurface(surface);
   return ok || fail(error, "cannot write " + outPng);
 }
+
+const bool registered = (SetPictureTaker(&saveShot), true);
+
+}  // namespace
 
 }  // namespace eng::sdl
