@@ -3,8 +3,6 @@
 
 #include "platform/engine.h"
 
-class Move;
-
 class Door_animation : public eng::Behaviour {
   ENG_COMPONENT(Door_animation);
 
@@ -17,5 +15,5 @@ class Door_animation : public eng::Behaviour {
   void Start() override;
 
  private:
-  Move* move = nullptr;
+  eng::Component* move = nullptr;  // the navigator
 };

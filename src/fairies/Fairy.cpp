@@ -2,7 +2,6 @@
 
 #include "core/AudioManager.h"
 #include "core/Global.h"
-#include "frontend/AdMobManager.h"
 
 Fairy* Fairy::instance = nullptr;
 
@@ -96,7 +95,8 @@ void Fairy::Onclick_EndButton() {
     // Whatever the switch, so that the ending can start its own music.
     audio->AudioSource_BGM->Stop();
   }
-  if (AdMobManager::instance) AdMobManager::instance->DestroyBanner();
+  // The ad owner's folder sits above this one: reached by name.
+  if (eng::Component* ads = eng::FindComponent("AdMobManager")) eng::SendMessage(*ads, "DestroyBanner");
 }
 
 ENG_REGISTER(Fairy);

@@ -3,8 +3,6 @@
 
 #include "platform/engine.h"
 
-class Move;
-
 class Water_animationManager : public eng::Behaviour {
   ENG_COMPONENT(Water_animationManager);
 
@@ -17,5 +15,5 @@ class Water_animationManager : public eng::Behaviour {
   void Start() override;
 
  private:
-  Move* move = nullptr;
+  eng::Component* move = nullptr;  // the navigator
 };

@@ -34,6 +34,16 @@ void DontDestroyOnLoad(const Obj& o) {
   if (rt()) rt()->dontDestroyOnLoad(o);
 }
 
+Component* FindComponent(const std::string& type) {
+  if (!rt()) return nullptr;
+  const auto found = rt()->components(type);
+  return found.empty() ? nullptr : found.front();
+}
+
+bool SendMessage(Component& target, const std::string& handler, const Arg& arg) {
+  return rt() && rt()->invoke(target, handler, arg);
+}
+
 TemplatePtr Resources::LoadTemplate(const std::string& path) {
   return rt() ? rt()->loader().load(path, rt()) : nullptr;
 }

@@ -31,6 +31,13 @@ void Destroy(const Obj& o);
 // Removes one component at the end of the frame.
 void DestroyComponent(Component* c);
 void DontDestroyOnLoad(const Obj& o);
+// The first live component of that registered type, oldest root first; null when there is
+// none. With SendMessage, it reaches a class whose header the caller's folder may not
+// include (README, Architecture).
+Component* FindComponent(const std::string& type);
+// Calls a registered handler by name, as a scene binding does; false, with an error log
+// line, when there is none or the argument does not fit.
+bool SendMessage(Component& target, const std::string& handler, const Arg& arg = {});
 
 namespace Resources {
 // None (with an error log line) when the name is refused or nothing is there.
