@@ -143,6 +143,21 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "press Click\n"
        "release\n"
        "expect field FixtureProbe.clicks 1\n"},
+      {"taps at canvas pixels go through the hit test: a shield takes them, a release off the control is no click",
+       "launch Fixture\n"
+       "tap-at 250 275\n"
+       "expect field FixtureProbe.clicks 1\n"
+       "tap-at 250 1075\n"
+       "tap-at 5000 -3\n"
+       "expect field FixtureProbe.delayed 0\n"
+       "press-at 110 210\n"
+       "expect field FixtureProbe.downs 2\n"
+       "release-at 390 340\n"
+       "expect field FixtureProbe.clicks 2\n"
+       "press-at 250 275\n"
+       "release-at 250 600\n"
+       "expect field FixtureProbe.ups 3\n"
+       "expect field FixtureProbe.clicks 2\n"},
       {"object and text fields: shown, hidden, gone; arrays by index",
        "launch Fixture\n"
        "expect shown FixtureProbe.panel yes\n"
@@ -256,6 +271,8 @@ TEST(ToolsPlay, FailuresNameFileLineExpectedAndGot) {
       {"launch Fixture\ncall FixtureProbe.Fly\n", "t.play:2: expected a handler FixtureProbe.Fly, got none"},
       {"launch Fixture\nkey lshift+q\n", "t.play:2: expected a key (lshift, rshift, c, escape, space, return), got \"q\""},
       {"launch Fixture\nframes many\n", "t.play:2: expected a number of frames, got \"many\""},
+      {"launch Fixture\ntap-at left 5\n", "t.play:2: expected an x in canvas pixels, got \"left\""},
+      {"launch Fixture\nrelease-at 5 nan\n", "t.play:2: expected a y in canvas pixels, got \"nan\""},
       {"launch Fixture\nad watch\n", "t.play:2: expected a rewarded video showing, got none"},
       {"launch Fixture\nexpect banner shown\n", "t.play:2: expected banner shown, got none"},
       {"launch Fixture\nexpect url \"https://example.com\"\n", "t.play:2: expected url \"https://example.com\", got none"},
