@@ -52,17 +52,24 @@ struct ClassInfo {
   std::map<std::string, FieldInfo> fields;
   std::map<std::string, HandlerInfo> handlers;
   std::vector<std::string> handlerOrder;  // declaration order, for listings
+  std::vector<std::string> faults;        // names the table gave twice (the first stays)
 };
 
 class Registry {
  public:
   static Registry& get();
+  // Refuses a class name registered before; reports that, and each name the class's table
+  // gave twice, on stderr and in faults().
   void add(ClassInfo info);
   const ClassInfo* find(const std::string& name) const;
   const std::map<std::string, ClassInfo>& all() const { return classes_; }
+  // What registration refused, one line each, naming the class.
+  const std::vector<std::string>& faults() const { return faults_; }
 
  private:
+  void fault(const std::string& line);
   std::map<std::string, ClassInfo> classes_;
+  std::vector<std::string> faults_;
 };
 
 template <class T>
@@ -87,6 +94,7 @@ class ClassBuilder {
   }
   // A handler that the class's own code calls by name (Invoke), not scene data.
   ClassBuilder& delayed(const char* name, void (T::*fn)()) {
+    if (info_.handlers.count(name)) return refuse("handler", name);
     handler(name, fn);
     info_.handlers[name].byCode = true;
     return *this;
@@ -110,28 +118,37 @@ class ClassBuilder {
  private:
   template <class F>
   void add(const char* name, F T::*member, bool settable) {
+    if (info_.fields.count(name)) {
+      refuse("field", name);
+      return;
+    }
     FieldInfo f{FieldTraits<F>::kind, settable,
                 [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }, {}, {}, {}};
     ArrayAccess<F>::fill(f);
     info_.fields[name] = std::move(f);
   }
   ClassBuilder& addHandler(const char* name, ArgKind kind, std::function<void(Component&, const Arg&)> f) {
-    if (!info_.handlers.count(name)) info_.handlerOrder.push_back(name);
+    if (info_.handlers.count(name)) return refuse("handler", name);
+    info_.handlerOrder.push_back(name);
     info_.handlers[name] = HandlerInfo{kind, std::move(f)};
+    return *this;
+  }
+  ClassBuilder& refuse(const char* what, const char* name) {
+    info_.faults.push_back(std::string(what) + " \"" + name + "\" registered twice");
     return *this;
   }
   ClassInfo& info_;
 };
 
 template <class T>
-bool registerClass(const char* name, bool behaviour = true) {
+bool registerClass(const char* name, bool behaviour = true, Registry& into = Registry::get()) {
   ClassInfo info;
   info.name = name;
   info.behaviour = behaviour;
   info.create = [] { return std::make_shared<T>(); };
   ClassBuilder<T> b(info);
   T::Register(b);
-  Registry::get().add(std::move(info));
+  into.add(std::move(info));
   return true;
 }
 
