@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <filesystem>
+
 std::string takeOption(Args& args, const std::string& flag, const std::string& def) {
   for (size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] != flag) continue;
@@ -8,4 +10,12 @@ std::string takeOption(Args& args, const std::string& flag, const std::string& d
     return value;
   }
   return def;
+}
+
+bool readySaveDir(const std::string& dir, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+  err << dir << ": expected a save folder, got " << (ec ? ec.message() : "no folder") << "\n";
+  return false;
 }

@@ -5,21 +5,11 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/options.h"
 #include "app/play_session.h"
 #include "app/validate.h"
 
 namespace {
-
-// Takes "--name VALUE" out of args; false when absent.
-bool takeOption(Args& args, const std::string& name, std::string& value) {
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] != name) continue;
-    value = args[i + 1];
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    return true;
-  }
-  return false;
-}
 
 bool takeFlag(Args& args, const std::string& name) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -36,9 +26,9 @@ int runPlay(const Args& given) {
   Args args = given;
   play::Options opt;
   opt.assetRoot = assetRootFrom(args);
-  takeOption(args, "--save-dir", opt.saveDir);
-  takeOption(args, "--shots", opt.shotsDir);
-  takeOption(args, "--lang", opt.lang);
+  opt.saveDir = takeOption(args, "--save-dir");
+  opt.shotsDir = takeOption(args, "--shots");
+  opt.lang = takeOption(args, "--lang", opt.lang);
   opt.offline = takeFlag(args, "--offline");
   opt.echoLog = takeFlag(args, "--verbose");
   const bool badOption = !args.empty() && std::any_of(args.begin(), args.end(), [](const std::string& a) {
@@ -49,6 +39,7 @@ int runPlay(const Args& given) {
                  " [--shots DIR] [--verbose]\n";
     return 2;
   }
+  if (!opt.saveDir.empty() && !readySaveDir(opt.saveDir, std::cerr)) return 2;
   std::error_code ec;
   if (!opt.shotsDir.empty()) std::filesystem::create_directories(opt.shotsDir, ec);
   return play::playFiles(args, opt, std::cout) == 0 ? 0 : 1;
@@ -56,8 +47,7 @@ int runPlay(const Args& given) {
 
 int runValidate(const Args& given) {
   Args args = given;
-  std::string unbound;
-  takeOption(args, "--unbound", unbound);
+  const std::string unbound = takeOption(args, "--unbound");
   std::string root;
   if (!args.empty() && args.front().rfind("--", 0) != 0) {
     root = args.front();

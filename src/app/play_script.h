@@ -38,7 +38,8 @@ using Grammar = std::map<std::string, Syntax>;
 bool tokenize(const std::string& line, std::vector<Token>& out, std::string& error);
 
 // Parses a whole script. A command name is one word or, when the grammar has it, two
-// ("expect state"). Every malformed line adds "FILE:LINE: expected …, got …" to `errors`.
+// ("expect state"). A line that is not UTF-8 is malformed. Every malformed line adds
+// "FILE:LINE: expected …, got …" to `errors`.
 Script parseScript(const std::string& file, const std::string& text, const Grammar& grammar,
                    std::vector<std::string>& errors);
 

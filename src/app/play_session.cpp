@@ -2,11 +2,13 @@
 // play_input.cpp, play_state.cpp, play_store.cpp and play_output.cpp.
 #include "app/play_session.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "app/play_runner.h"
@@ -19,8 +21,10 @@ std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
 bool parseInt(const std::string& s, int& out) {
   char* end = nullptr;
+  errno = 0;
   const long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || end != s.c_str() + s.size()) return false;
+  if (s.empty() || end != s.c_str() + s.size() || errno == ERANGE) return false;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
   out = static_cast<int>(v);
   return true;
 }
@@ -97,7 +101,24 @@ const std::map<std::string, Entry>& commands() {
   return table;
 }
 
-bool parseSeconds(const std::string& s, float& out) { return parseFloat(s, out) && out >= 0; }
+// No step runs the virtual clock on for more than an hour, so a slip such as
+// `frames 99999999999` or `wait inf` fails instead of hanging or doing nothing.
+constexpr float kMaxSeconds = 3600;
+constexpr int kMaxFrames = static_cast<int>(kMaxSeconds / kFrameSeconds);
+
+// Scripts include each other at most this deep, which also ends an include cycle.
+constexpr int kMaxIncludeDepth = 8;
+
+Fault readSeconds(const std::string& s, float& out) {
+  if (parseFloat(s, out) && out >= 0 && out <= kMaxSeconds) return {};
+  return fail("a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)), inQuotes(s));
+}
+
+// The optional SECONDS after the name of what `until-…` waits for; a minute by default.
+Fault timeLimit(const Args& a, float& s) {
+  s = 60;
+  return a.size() > 1 ? readSeconds(a[1].text, s) : Fault{};
+}
 
 int framesFor(float seconds) { return static_cast<int>(std::lround(seconds / kFrameSeconds)); }
 
@@ -196,21 +217,22 @@ Fault Session::online(const Args&) {
 
 Fault Session::frames(const Args& a) {
   int n = 0;
-  if (!parseInt(a[0].text, n) || n < 0) return fail("a number of frames", inQuotes(a[0].text));
+  if (!parseInt(a[0].text, n) || n < 0 || n > kMaxFrames)
+    return fail("a number of frames from 0 to " + std::to_string(kMaxFrames), inQuotes(a[0].text));
   frame(n);
   return {};
 }
 
 Fault Session::wait(const Args& a) {
   float s = 0;
-  if (!parseSeconds(a[0].text, s)) return fail("a number of seconds", inQuotes(a[0].text));
+  if (Fault f = readSeconds(a[0].text, s)) return f;
   frame(framesFor(s));
   return {};
 }
 
 Fault Session::untilScene(const Args& a) {
-  float s = 60;
-  if (a.size() > 1 && !parseSeconds(a[1].text, s)) return fail("a number of seconds", inQuotes(a[1].text));
+  float s = 0;
+  if (Fault f = timeLimit(a, s)) return f;
   for (int i = 0; rt_->activeScene() != a[0].text; ++i) {
     if (i >= framesFor(s)) return fail("scene " + a[0].text + " within " + secondsText(s), rt_->activeScene());
     frame();
@@ -220,8 +242,8 @@ Fault Session::untilScene(const Args& a) {
 
 // Waits until the view shows and its behaviours have had their first frame.
 Fault Session::untilView(const Args& a) {
-  float s = 60;
-  if (a.size() > 1 && !parseSeconds(a[1].text, s)) return fail("a number of seconds", inQuotes(a[1].text));
+  float s = 0;
+  if (Fault f = timeLimit(a, s)) return f;
   for (int i = 0; viewShown() != a[0].text || !viewStarted(); ++i) {
     if (i >= framesFor(s)) return fail("view " + inQuotes(a[0].text) + " within " + secondsText(s), inQuotes(viewShown()));
     frame();
@@ -280,12 +302,21 @@ namespace {
 
 // Reads and parses a script, splicing in the commands of every `include FILE` (a path
 // relative to the including script).
+// What stands at the path when it is not a script file that can be read; "" when it is.
+std::string notAScript(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return "none";
+  if (std::filesystem::is_directory(status)) return "a folder";
+  if (!std::filesystem::is_regular_file(status)) return "no regular file";
+  return std::ifstream(path) ? "" : "an unreadable file";
+}
+
 Script readScript(const std::string& file, std::vector<std::string>& errors, int depth = 0) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
   Script script = parseScript(file, text.str(), grammar(), errors);
-  if (!in) errors.push_back(file + ":0: expected a readable script, got none");
   std::vector<Command> expanded;
   for (auto& c : script.commands) {
     if (c.name != "include") {
@@ -293,11 +324,16 @@ Script readScript(const std::string& file, std::vector<std::string>& errors, int
       continue;
     }
     const std::string at = file + ":" + std::to_string(c.line) + ": ";
-    if (depth > 8) {
-      errors.push_back(at + "expected includes less deep, got " + c.args[0].text);
+    if (depth >= kMaxIncludeDepth) {
+      errors.push_back(at + "expected includes at most " + std::to_string(kMaxIncludeDepth) + " deep, got " +
+                       c.args[0].text);
       continue;
     }
     const auto path = (std::filesystem::path(file).parent_path() / c.args[0].text).string();
+    if (const std::string what = notAScript(path); !what.empty()) {
+      errors.push_back(at + "expected a script file to include, got " + what + " at " + path);
+      continue;
+    }
     Script inner = readScript(path, errors, depth + 1);
     for (auto& ic : inner.commands) {
       if (ic.file.empty()) ic.file = path;
@@ -314,7 +350,9 @@ int playFiles(const std::vector<std::string>& files, const Options& options, std
   int passed = 0, failed = 0;
   for (const auto& file : files) {
     std::vector<std::string> errors;
-    const Script script = readScript(file, errors);
+    if (const std::string what = notAScript(file); !what.empty())
+      errors.push_back(file + ":0: expected a script file, got " + what);
+    const Script script = errors.empty() ? readScript(file, errors) : Script{};
     for (const auto& e : errors) out << e << "\n";
     const bool ok = errors.empty() && runInSaveDir(script, options, out);
     ++(ok ? passed : failed);

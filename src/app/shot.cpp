@@ -62,7 +62,7 @@ int runShot(const Args& argsIn) {
     return 1;
   }
   if (saveDir.empty()) saveDir = freshSaveDir();
-  fs::create_directories(saveDir);
+  if (!readySaveDir(saveDir, std::cerr)) return 2;
 
   eng::HeadlessAudio audio;
   eng::HeadlessHost host;

@@ -18,7 +18,7 @@ int runWindow(const Args& argsIn) {
     return 2;
   }
   if (!saveDir.empty()) {
-    std::filesystem::create_directories(saveDir);
+    if (!readySaveDir(saveDir, std::cerr)) return 2;
     o.storePath = (std::filesystem::path(saveDir) / "store.json").string();
   }
   return eng::sdl::runWindowApp(o);

@@ -1,5 +1,6 @@
 // The save file comes from the device: any content must load without crashing, and a
-// store that loads must write back and read again to the same values.
+// store that loads must write back and read again to the same values (asked with a
+// default that differs from every value, ~v).
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (auto& [k, v] : values) {
     if (auto* i = std::get_if<int>(&v)) {
-      if (store.getInt(k, *i + 1) != *i) __builtin_trap();
+      if (store.getInt(k, ~*i) != *i) __builtin_trap();
     } else if (store.getString(k, "") != std::get<std::string>(v)) {
       __builtin_trap();
     }

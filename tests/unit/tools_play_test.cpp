@@ -70,6 +70,11 @@ TEST(ToolsPlayParser, ParsesEveryLineKind) {
       {"dump now", "", {}, "t.play:1: expected dump, got 1 argument"},
       {"expect state jpn", "", {}, "expected expect state FIELD VALUE, got 1 argument"},
       {"expect log \"open", "", {}, "t.play:1: expected a closing \", got an unclosed string"},
+      {"set state presentScene \"\xff\"", "", {}, "t.play:1: expected UTF-8 text, got the byte 0xFF at column 25"},
+      {"set store k \"a\xc3\"", "", {}, "t.play:1: expected UTF-8 text, got the byte 0xC3 at column 15"},
+      {"set store k \"\xed\xa0\x80\"", "", {}, "expected UTF-8 text, got the byte 0xED"},
+      {"set store k \"\xc0\xaf\"", "", {}, "expected UTF-8 text, got the byte 0xC0"},
+      {"expect log \"\xe3\x82\x82\xf0\x9f\x8e\x84\"", "expect log", {"\xe3\x82\x82\xf0\x9f\x8e\x84"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -270,7 +275,14 @@ TEST(ToolsPlay, FailuresNameFileLineExpectedAndGot) {
       {"launch Fixture\ncall FixtureProbe.Pick one\n", "t.play:2: expected an int argument for FixtureProbe.Pick"},
       {"launch Fixture\ncall FixtureProbe.Fly\n", "t.play:2: expected a handler FixtureProbe.Fly, got none"},
       {"launch Fixture\nkey lshift+q\n", "t.play:2: expected a key (lshift, rshift, c, escape, space, return), got \"q\""},
-      {"launch Fixture\nframes many\n", "t.play:2: expected a number of frames, got \"many\""},
+      {"launch Fixture\nframes many\n", "t.play:2: expected a number of frames from 0 to 36000, got \"many\""},
+      {"launch Fixture\nframes 99999999999\n", "t.play:2: expected a number of frames from 0 to 36000, got \"99999"},
+      {"launch Fixture\nframes 36001\n", "t.play:2: expected a number of frames from 0 to 36000, got \"36001\""},
+      {"launch Fixture\nwait inf\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"inf\""},
+      {"launch Fixture\nwait nan\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"nan\""},
+      {"launch Fixture\nwait -0.1\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"-0.1\""},
+      {"launch Fixture\nuntil-view room1 1e9\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"1e9\""},
+      {"launch Fixture\ncall FixtureProbe.Pick 4294967297\n", "t.play:2: expected an int argument for FixtureProbe.Pick"},
       {"launch Fixture\ntap-at left 5\n", "t.play:2: expected an x in canvas pixels, got \"left\""},
       {"launch Fixture\nrelease-at 5 nan\n", "t.play:2: expected a y in canvas pixels, got \"nan\""},
       {"launch Fixture\nad watch\n", "t.play:2: expected a rewarded video showing, got none"},
@@ -299,6 +311,22 @@ TEST(ToolsPlay, FilesReportFailuresAndTheSummary) {
                            malformed + ":3: expected tap HANDLER [ARG], got no argument\n" +
                            malformed + ":4: expected a command, got \"frobnicate 3\"\n" +
                            "1 passed, 2 failed\n");
+}
+
+TEST(ToolsPlay, IncludesAndScriptsMustBeFilesAndNotTooDeep) {
+  TempDir dir;
+  const std::string folder = dir.path + "/steps", top = dir.path + "/top.play", deep = dir.path + "/deep.play";
+  std::filesystem::create_directory(folder);
+  std::ofstream(top) << "include steps\ninclude missing.steps\n";
+  std::ofstream(deep) << "include deep.play\n";
+  std::ostringstream out;
+  EXPECT_EQ(play::playFiles({top, folder, deep}, fixtureOptions(dir.path), out), 3);
+  const std::string text = out.str();
+  EXPECT_NE(text.find(top + ":1: expected a script file to include, got a folder at " + folder), std::string::npos) << text;
+  EXPECT_NE(text.find(top + ":2: expected a script file to include, got none at "), std::string::npos) << text;
+  EXPECT_NE(text.find(folder + ":0: expected a script file, got a folder"), std::string::npos) << text;
+  EXPECT_NE(text.find(deep + ":1: expected includes at most 8 deep, got deep.play"), std::string::npos) << text;
+  EXPECT_NE(text.find("0 passed, 3 failed"), std::string::npos) << text;
 }
 
 TEST(ToolsPlay, DumpPrintsTheGameStateAsJson) {
