@@ -1,5 +1,7 @@
 #include "app/validate.h"
 
+#include "app/shield_check.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +76,7 @@ Report checkAll(const std::string& assetRoot) {
   Report report;
   for (const auto& name : resourceNames(assetRoot)) {
     auto problems = loader.check(name);
+    if (problems.empty() && isViewTemplate(name)) problems = shieldProblems(assetRoot, name);
     report.problems.insert(report.problems.end(), problems.begin(), problems.end());
     ++report.files;
   }

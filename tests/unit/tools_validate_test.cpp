@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shield_check.h"
 #include "app/validate.h"
 
 namespace {
@@ -22,6 +23,7 @@ TEST(ToolsValidate, NamesFileObjectPathAndKeyOfEachFault) {
   const std::vector<Expected> cases = {
       {"bad_path", "Button.onClick[0].target", "no object at nowhere/knob"},
       {"bad_sprite", "Image.sprite", "no sprite icons/missing"},
+      {"leaky_closeup", "Button", "under the panel closeup, which blocks taps, but a tap at (20, 20) still reaches it (with closeup shown)"},
       {"unknown_component", "components[0].type", "unknown component NoSuchWidget"},
       {"unknown_field", "Image.colour", "unknown field of Image"},
       {"unknown_handler", "Button.onClick[0].handler", "no handler Move.Open"},
@@ -55,6 +57,18 @@ TEST(ToolsValidate, AnEmptyTreeIsAnError) {
   std::ostringstream out, err;
   EXPECT_EQ(validate::run(kFixtures + "/no-such-folder", "", out, err), 1);
   EXPECT_NE(err.str().find("no scene files"), std::string::npos);
+}
+
+// Every room view and item view, as built and with each hidden part shown (every close-up
+// open): no tap reaches a control that a panel is drawn over.
+TEST(ToolsValidate, NoViewLeavesAControlLiveUnderAPanel) {
+  int views = 0;
+  for (const auto& name : validate::resourceNames(FIRTREE_ASSETS)) {
+    if (!validate::isViewTemplate(name)) continue;
+    ++views;
+    for (const auto& p : validate::shieldProblems(FIRTREE_ASSETS, name)) ADD_FAILURE() << p.text();
+  }
+  EXPECT_GT(views, 40);
 }
 
 // Handlers called only by code (Delayed, DropPanel) are listed; one bound only by an
