@@ -61,10 +61,15 @@ void AudioManager::SetVolume(float vol) { AudioSource_BGM->volume = vol; }
 
 ENG_REGISTER(AudioManager);
 
+AudioManager* AudioManager::Of(const char* who) {
+  if (!instance) eng::Debug::LogError(std::string(who) + ": no AudioManager");
+  return instance;
+}
+
 void AudioManager::Effect(int soundNumber, const char* who) {
-  if (!instance) {
-    eng::Debug::LogError(std::string(who) + ": no AudioManager");
-    return;
-  }
-  instance->PlaySE(soundNumber);
+  if (AudioManager* audio = Of(who)) audio->PlaySE(soundNumber);
+}
+
+void AudioManager::Music(int musicNumber, const char* who) {
+  if (AudioManager* audio = Of(who)) audio->PlayBGM(musicNumber);
 }

@@ -5,6 +5,12 @@
 
 #include "platform/engine.h"
 
+// Sound effect numbers (entries of `clip`) and music numbers (entries of `clip_bgm`).
+constexpr int kSoundSuccess = 0;  // an item or fairy found, a lock solved, an item used
+constexpr int kSoundTap = 1;      // lock steps, doors, lids, toggles
+constexpr int kMusicGame = 0;
+constexpr int kMusicEnding = 1;
+
 class AudioManager : public eng::Behaviour {
   ENG_COMPONENT(AudioManager);
 
@@ -17,8 +23,12 @@ class AudioManager : public eng::Behaviour {
   bool se = true;
   bool bgm = true;
 
-  // PlaySE on the instance, or an error line naming `who` when there is none.
+  // The instance, or null with an error line naming `who` when there is none: the one
+  // way the game reaches the audio service.
+  static AudioManager* Of(const char* who);
+  // PlaySE / PlayBGM on the instance, through Of.
   static void Effect(int soundNumber, const char* who);
+  static void Music(int musicNumber, const char* who);
 
   void PlaySE(int soundNumber);
   void StopSE();

@@ -160,7 +160,7 @@ void Item::OnGet(int itemNumber) {
     list[slot].SetActive(true);
   }
   if (getCounter == 1) {
-    if (AudioManager::instance) AudioManager::instance->PlaySE(0);
+    AudioManager::Effect(kSoundSuccess, kType);
   } else {
     --getCounter;
   }

@@ -29,12 +29,12 @@ void Item1Manager::Start() {
 }
 
 void Item1Manager::Onclick_rbutton() {
-  AudioManager::Effect(1, Item1Manager::kType);
+  AudioManager::Effect(kSoundTap, Item1Manager::kType);
   redbox_answer += "r";
 }
 
 void Item1Manager::Onclick_lbutton() {
-  AudioManager::Effect(1, Item1Manager::kType);
+  AudioManager::Effect(kSoundTap, Item1Manager::kType);
   redbox_answer += "l";
   // Every press is kept, so the answer may come after any number of wrong presses.
   if (redbox_answer.find(kAnswer) == std::string::npos) return;
@@ -43,7 +43,7 @@ void Item1Manager::Onclick_lbutton() {
     eng::Debug::LogError("Item1Manager: no Global");
     return;
   }
-  AudioManager::Effect(0, Item1Manager::kType);
+  AudioManager::Effect(kSoundSuccess, Item1Manager::kType);
   Item1_1.Destroy();
   Item1_2.SetActive(true);
   g->open_item1 = true;

@@ -3,7 +3,7 @@
 #include "core/AudioManager.h"
 
 void BeginCutScene(eng::Behaviour& self, eng::Ref<eng::Animator>& animator, eng::Component*& move) {
-  if (AudioManager::instance) AudioManager::instance->PlaySE(0);
+  AudioManager::Effect(kSoundSuccess, self.typeName().c_str());
   animator = self.gameObject().GetComponent<eng::Animator>();
   move = eng::FindComponent("Move");
 }

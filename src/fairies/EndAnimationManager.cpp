@@ -9,7 +9,7 @@ void EndAnimationManager::Register(eng::ClassBuilder<EndAnimationManager>& b) {
 }
 
 void EndAnimationManager::Start() {
-  if (AudioManager::instance) AudioManager::instance->PlayBGM(1);
+  AudioManager::Music(kMusicEnding, kType);
   animator = gameObject().GetComponent<eng::Animator>();
 }
 

@@ -90,8 +90,8 @@ void Fairy::Close_aboutfairy() { about_fairy.SetActive(false); }
 
 void Fairy::Onclick_EndButton() {
   eng::SceneManager::LoadScene("EndAnimation");
-  if (AudioManager* audio = AudioManager::instance) {
-    audio->PlaySE(0);
+  if (AudioManager* audio = AudioManager::Of(kType)) {
+    audio->PlaySE(kSoundSuccess);
     // Whatever the switch, so that the ending can start its own music.
     audio->AudioSource_BGM->Stop();
   }

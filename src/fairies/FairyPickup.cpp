@@ -14,5 +14,5 @@ void PickUpFairy(const eng::Obj& fairy, bool& foundFlag) {
   }
   foundFlag = true;
   if (Global::instance) Global::instance->OnSave();
-  if (AudioManager::instance) AudioManager::instance->PlaySE(0);
+  AudioManager::Effect(kSoundSuccess, "PickUpFairy");
 }

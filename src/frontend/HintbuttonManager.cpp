@@ -12,7 +12,7 @@ void HintbuttonManager::Register(eng::ClassBuilder<HintbuttonManager>& b) {
 // The hint screen is reached whether or not a video is ready; a reward loads it again.
 void HintbuttonManager::Onclick_hintbutton() {
   eng::SceneManager::LoadScene("HintScene");
-  if (AudioManager* audio = AudioManager::instance) audio->StopSE();
+  if (AudioManager* audio = AudioManager::Of(kType)) audio->StopSE();
   AdMobManager* ads = AdMobManager::instance;
   if (!ads || !ads->rewardBasedVideo) {
     eng::Debug::LogError("HintbuttonManager: no rewarded video");

@@ -25,12 +25,12 @@ void OpeningManager::Awake() {
 
 // Music starts here after a new game and goes on into the game scene.
 void OpeningManager::Start() {
-  if (AudioManager* audio = AudioManager::instance) audio->PlayBGM(0);
+  AudioManager::Music(kMusicGame, kType);
 }
 
 void OpeningManager::Startbutton() {
   eng::SceneManager::LoadScene("GameScene");
-  if (AudioManager* audio = AudioManager::instance) audio->PlaySE(0);
+  AudioManager::Effect(kSoundSuccess, kType);
   if (AdMobManager* ads = AdMobManager::instance) ads->RequestBanner();
   else eng::Debug::LogError("OpeningManager: no ad manager");
 }

@@ -10,12 +10,6 @@ namespace {
 constexpr float kChosen = 1;
 constexpr float kNotChosen = 0.3f;
 
-AudioManager* audioOrLog() {
-  AudioManager* audio = AudioManager::instance;
-  if (!audio) eng::Debug::LogError("SystemWindow: no audio service");
-  return audio;
-}
-
 // Only the object's own picture dims; its label stays as it is.
 void setOwnAlpha(const eng::Obj& o, float alpha) {
   eng::Ref<eng::Image> image = o.GetComponent<eng::Image>();
@@ -49,7 +43,7 @@ void SystemWindow::Register(eng::ClassBuilder<SystemWindow>& b) {
 
 // The switch pictures show the switches in memory, not what the store holds.
 void SystemWindow::Start() {
-  AudioManager* audio = audioOrLog();
+  AudioManager* audio = AudioManager::Of(kType);
   if (!audio) return;
   se_bg->sprite = audio->se ? se_on : se_off;
   bgm_bg->sprite = audio->bgm ? bgm_on : bgm_off;
@@ -67,7 +61,7 @@ void SystemWindow::OnOpen() { system.SetActive(true); }
 // Flushed at once, so that a switch survives the app being killed before its next save.
 void SystemWindow::OnClose() {
   system.SetActive(false);
-  AudioManager* audio = audioOrLog();
+  AudioManager* audio = AudioManager::Of(kType);
   if (!audio) return;
   eng::PlayerPrefs::SetInt("se", audio->se ? 1 : 0);
   eng::PlayerPrefs::SetInt("bgm", audio->bgm ? 1 : 0);
@@ -84,7 +78,7 @@ void SystemWindow::click_Language() {
 }
 
 void SystemWindow::OnSE() {
-  AudioManager* audio = audioOrLog();
+  AudioManager* audio = AudioManager::Of(kType);
   if (!audio) return;
   audio->se = !audio->se;
   se_bg->sprite = audio->se ? se_on : se_off;
@@ -92,7 +86,7 @@ void SystemWindow::OnSE() {
 
 // Music switched on starts only in the game scene; elsewhere the next screen starts it.
 void SystemWindow::OnBGM() {
-  AudioManager* audio = audioOrLog();
+  AudioManager* audio = AudioManager::Of(kType);
   if (!audio) return;
   if (audio->bgm) {
     audio->bgm = false;
@@ -102,11 +96,11 @@ void SystemWindow::OnBGM() {
   }
   audio->bgm = true;
   bgm_bg->sprite = bgm_on;
-  if (eng::SceneManager::ActiveSceneName() == "GameScene") audio->PlayBGM(0);
+  if (eng::SceneManager::ActiveSceneName() == "GameScene") audio->PlayBGM(kMusicGame);
 }
 
 void SystemWindow::OnVolumeBGM() {
-  if (AudioManager* audio = audioOrLog()) audio->AudioSource_BGM->volume = slider->value;
+  if (AudioManager* audio = AudioManager::Of(kType)) audio->AudioSource_BGM->volume = slider->value;
 }
 
 void SystemWindow::PrivacypolicyButton() { privacypolicy.SetActive(true); }

@@ -29,7 +29,7 @@ void TitleManager::PushStartButton() {
 void TitleManager::OnLoadBtn() {
   if (Global* g = Global::instance) g->load = true;
   else eng::Debug::LogError("TitleManager: no game state");
-  if (AudioManager* audio = AudioManager::instance) audio->PlayBGM(0);
+  AudioManager::Music(kMusicGame, kType);
   eng::SceneManager::LoadScene("GameScene");
   if (AdMobManager* ads = AdMobManager::instance) ads->RequestBanner();
   else eng::Debug::LogError("TitleManager: no ad manager");

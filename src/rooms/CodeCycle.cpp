@@ -21,9 +21,6 @@ void StepCode(const std::vector<eng::Obj>& pictures, const std::vector<std::stri
               std::string& answer) {
   const std::string next = NextCode(codes, answer);
   ShowCode(pictures, codes, next);
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(1);
-  else
-    eng::Debug::LogError("CodeCycle: no AudioManager, tap sound not played");
+  AudioManager::Effect(kSoundTap, "CodeCycle");
   answer = next;
 }

@@ -13,10 +13,7 @@ void Keypad::Digit(const std::string& digit) {
     eng::Debug::LogError("Keypad: not a digit: \"" + digit + "\"");
     return;
   }
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(1);
-  else
-    eng::Debug::LogError("Keypad: no AudioManager, tap sound not played");
+  AudioManager::Effect(kSoundTap, "Keypad");
   std::string& text = display->text;
   if (text == kKeypadClear) return;
   if (text == kKeypadError) text = blank;

@@ -34,10 +34,7 @@ void Outside_fairyManager::Start() {
 }
 
 void Outside_fairyManager::Backbutton() {
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(0);
-  else
-    eng::Debug::LogError("Outside_fairyManager: no AudioManager");
+  AudioManager::Effect(kSoundSuccess, Outside_fairyManager::kType);
   if (Fairy::instance)
     Fairy::instance->Onclick_fairyicon();
   else

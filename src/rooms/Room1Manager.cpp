@@ -128,7 +128,7 @@ void Room1Manager::Enterbutton() {
   Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   up_button.Destroy();
-  AudioManager::Effect(0, Room1Manager::kType);
+  AudioManager::Effect(kSoundSuccess, Room1Manager::kType);
   g->fireplacebutton = true;
   g->OnSave();
   drawer.SetActive(true);
@@ -138,7 +138,7 @@ void Room1Manager::Onclick_drawer() {
   Global* g = Global::Of(Room1Manager::kType);
   if (!g || DrawerEmpty(*g)) return;
   up_drawer.SetActive(true);
-  AudioManager::Effect(1, Room1Manager::kType);
+  AudioManager::Effect(kSoundTap, Room1Manager::kType);
 }
 
 void Room1Manager::Close_updrawer() { up_drawer.SetActive(false); }
@@ -156,13 +156,13 @@ void Room1Manager::OnGetItem10() {
 void Room1Manager::Onclick_book1() {
   book1.SetActive(false);
   book2.SetActive(true);
-  AudioManager::Effect(1, Room1Manager::kType);
+  AudioManager::Effect(kSoundTap, Room1Manager::kType);
 }
 
 void Room1Manager::Onclick_book2() {
   book1.SetActive(true);
   book2.SetActive(false);
-  AudioManager::Effect(1, Room1Manager::kType);
+  AudioManager::Effect(kSoundTap, Room1Manager::kType);
 }
 
 void Room1Manager::Onclick_fairy7() {

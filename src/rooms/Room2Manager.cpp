@@ -117,7 +117,7 @@ void Room2Manager::Useitem6() {
   up_ladder.Destroy();
   stairs.SetActive(true);
   item->OnUse(6);
-  AudioManager::Effect(0, Room2Manager::kType);
+  AudioManager::Effect(kSoundSuccess, Room2Manager::kType);
 }
 
 void Room2Manager::Wallbutton() {
@@ -146,7 +146,7 @@ void Room2Manager::Onclick_opendoor() {
 
 void Room2Manager::Useitem11() {
   if (!item || item->selected != 11) return;
-  AudioManager::Effect(1, Room2Manager::kType);
+  AudioManager::Effect(kSoundTap, Room2Manager::kType);
   lid.Destroy();
   item->OnUse(11);
 }
@@ -155,7 +155,7 @@ void Room2Manager::Enterbutton() {
   if (a_answer != "t" || b_answer != "h" || c_answer != "y" || d_answer != "k") return;
   Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
-  AudioManager::Effect(0, Room2Manager::kType);
+  AudioManager::Effect(kSoundSuccess, Room2Manager::kType);
   g->room6door_ok = true;
   g->OnSave();
   up_door.Destroy();

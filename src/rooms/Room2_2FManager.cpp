@@ -48,10 +48,7 @@ void Room2_2FManager::Onclick_hat1() {
   if (!g || g->fairy6_get) return;
   hat1.SetActive(false);
   hat2.SetActive(true);
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(1);
-  else
-    eng::Debug::LogError("Room2_2FManager: no AudioManager");
+  AudioManager::Effect(kSoundTap, Room2_2FManager::kType);
 }
 
 void Room2_2FManager::Onclick_fairy6() {

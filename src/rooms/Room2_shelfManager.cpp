@@ -54,7 +54,7 @@ void Room2_shelfManager::Onclick_closedrawer() {
     return;
   }
   ShowDrawer(true);
-  AudioManager::Effect(1, Room2_shelfManager::kType);
+  AudioManager::Effect(kSoundTap, Room2_shelfManager::kType);
   g->drawer_open = true;
   g->OnSave();
 }
@@ -68,7 +68,7 @@ void Room2_shelfManager::onLever_inputBtn(int i) {
     eng::Debug::LogError("Room2_shelfManager: no lever " + std::to_string(i));
     return;
   }
-  AudioManager::Effect(1, Room2_shelfManager::kType);
+  AudioManager::Effect(kSoundTap, Room2_shelfManager::kType);
   int& digit = g->drawer_answer[i];
   if (++digit > 9) digit = 0;
   if (static_cast<size_t>(i) < drawer_text.size()) drawer_text[i]->text = std::to_string(digit);
@@ -80,7 +80,7 @@ void Room2_shelfManager::onLever_enter() {
     if (drawer_text[i]->text != kLeverAnswer[i]) return;
   Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g) return;
-  AudioManager::Effect(0, Room2_shelfManager::kType);
+  AudioManager::Effect(kSoundSuccess, Room2_shelfManager::kType);
   ShowDrawer(true);
   input_num.Destroy();
   if (item) item->OnUse(1);
@@ -93,7 +93,7 @@ void Room2_shelfManager::Onclick_opendrawer() {
   Global* g = Global::Of(Room2_shelfManager::kType);
   if (!g || !g->drawer_ok) return;
   ShowDrawer(false);
-  AudioManager::Effect(1, Room2_shelfManager::kType);
+  AudioManager::Effect(kSoundTap, Room2_shelfManager::kType);
   g->drawer_open = false;
   g->OnSave();
 }

@@ -54,29 +54,29 @@ void Room3_cabinetManager::Onlick_r_close() {
   if (!g || CabinetEmpty(*g)) return;
   if (item && item->selected == 5) {
     ShowRight(true);
-    AudioManager::Effect(0, Room3_cabinetManager::kType);
+    AudioManager::Effect(kSoundSuccess, Room3_cabinetManager::kType);
     item->OnUse(5);
   }
   if (g->status[5] != "used") return;
   ShowRight(true);
-  AudioManager::Effect(1, Room3_cabinetManager::kType);
+  AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::Onclick_r_open() {
   ShowRight(false);
-  AudioManager::Effect(1, Room3_cabinetManager::kType);
+  AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::Onlick_l_close() {
   Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g || CabinetEmpty(*g) || g->status[5] != "used") return;
   ShowLeft(true);
-  AudioManager::Effect(1, Room3_cabinetManager::kType);
+  AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::Onclick_l_open() {
   ShowLeft(false);
-  AudioManager::Effect(1, Room3_cabinetManager::kType);
+  AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
 
 void Room3_cabinetManager::OnGetItem6() { GetItemAndRemove(item, 6, Item6); }

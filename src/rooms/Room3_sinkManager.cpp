@@ -52,10 +52,7 @@ void Room3_sinkManager::Onclick_celery1() {
   if (g->status[2] != "" && g->fairy10_get) return;
   celery1.SetActive(false);
   celery2.SetActive(true);
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(1);
-  else
-    eng::Debug::LogError("Room3_sinkManager: no AudioManager");
+  AudioManager::Effect(kSoundTap, Room3_sinkManager::kType);
 }
 
 void Room3_sinkManager::OnGetItem2() { GetItemAndRemove(item, 2, Item2); }

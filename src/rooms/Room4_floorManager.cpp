@@ -37,7 +37,7 @@ void Room4_floorManager::Onclick_closelid() {
   if (!g) return;
   if (item && item->selected == 0) {
     OpenLid();
-    AudioManager::Effect(0, Room4_floorManager::kType);
+    AudioManager::Effect(kSoundSuccess, Room4_floorManager::kType);
     g->open_floor = true;
     g->OnSave();
   } else if (!g->open_floor) {
@@ -45,7 +45,7 @@ void Room4_floorManager::Onclick_closelid() {
   }
   if (!g->open_floor) return;
   OpenLid();
-  AudioManager::Effect(1, Room4_floorManager::kType);
+  AudioManager::Effect(kSoundTap, Room4_floorManager::kType);
 }
 
 void Room4_floorManager::Onclick_room4com() { room4_com.SetActive(false); }

@@ -49,10 +49,7 @@ void Room4_keyManager::Okbutton() {
     return;
   }
   g->room4_keyok = true;
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(0);
-  else
-    eng::Debug::LogError("Room4_keyManager: no AudioManager");
+  AudioManager::Effect(kSoundSuccess, Room4_keyManager::kType);
   // The move saves the flag.
   move->OnMove("room4");
 }

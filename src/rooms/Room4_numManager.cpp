@@ -45,10 +45,7 @@ void Room4_numManager::btnC() { Keypad{numText, default_string, num_counter}.Cle
 
 void Room4_numManager::btnE() {
   if (!Keypad{numText, default_string, num_counter}.Enter(answer)) return;
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(0);
-  else
-    eng::Debug::LogError("Room4_numManager: no AudioManager");
+  AudioManager::Effect(kSoundSuccess, Room4_numManager::kType);
   Global* g = Global::Of(Room4_numManager::kType);
   if (g) {
     g->room4num_ok = true;

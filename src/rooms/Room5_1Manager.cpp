@@ -49,13 +49,13 @@ void Room5_1Manager::Onclick_picture1() {
   if (!g || g->fairy12_get) return;
   picture1.SetActive(false);
   picture2.SetActive(true);
-  AudioManager::Effect(1, Room5_1Manager::kType);
+  AudioManager::Effect(kSoundTap, Room5_1Manager::kType);
 }
 
 void Room5_1Manager::Onclick_picture2() {
   picture1.SetActive(true);
   picture2.SetActive(false);
-  AudioManager::Effect(1, Room5_1Manager::kType);
+  AudioManager::Effect(kSoundTap, Room5_1Manager::kType);
 }
 
 void Room5_1Manager::Onclick_fairy11() {

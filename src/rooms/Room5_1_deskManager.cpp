@@ -54,7 +54,7 @@ void Room5_1_deskManager::Update() {
   // The overshoot is dropped: each repeat waits a full interval again.
   passtime = speed;
   StepDial();
-  AudioManager::Effect(1, Room5_1_deskManager::kType);
+  AudioManager::Effect(kSoundTap, Room5_1_deskManager::kType);
 }
 
 void Room5_1_deskManager::AlphabetBtnDown(int i) {
@@ -76,7 +76,7 @@ void Room5_1_deskManager::AlphabetBtnUp() {
 }
 
 void Room5_1_deskManager::AlphabetBtnClick() {
-  AudioManager::Effect(1, Room5_1_deskManager::kType);
+  AudioManager::Effect(kSoundTap, Room5_1_deskManager::kType);
   StepDial();
 }
 
@@ -88,7 +88,7 @@ void Room5_1_deskManager::AlphabetEnter() {
   if (alphabet_text[0]->text != "E" || alphabet_text[1]->text != "L" || alphabet_text[2]->text != "O") return;
   Global* g = Global::Of(Room5_1_deskManager::kType);
   if (!g) return;
-  AudioManager::Effect(0, Room5_1_deskManager::kType);
+  AudioManager::Effect(kSoundSuccess, Room5_1_deskManager::kType);
   ShowLid(true);
   g->room5box_ok = true;
   g->OnSave();
@@ -97,13 +97,13 @@ void Room5_1_deskManager::AlphabetEnter() {
 void Room5_1_deskManager::Onclick_lid1() {
   if (!Opened()) return;
   ShowLid(true);
-  AudioManager::Effect(1, Room5_1_deskManager::kType);
+  AudioManager::Effect(kSoundTap, Room5_1_deskManager::kType);
 }
 
 void Room5_1_deskManager::Onclick_lid2() {
   if (!Opened()) return;
   ShowLid(false);
-  AudioManager::Effect(1, Room5_1_deskManager::kType);
+  AudioManager::Effect(kSoundTap, Room5_1_deskManager::kType);
 }
 
 void Room5_1_deskManager::Inbutton() {

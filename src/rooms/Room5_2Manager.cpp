@@ -49,10 +49,7 @@ void Room5_2Manager::Close_upcandle() { up_candle.SetActive(false); }
 
 void Room5_2Manager::Useitem10() {
   if (!item || item->selected != 10) return;
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(0);
-  else
-    eng::Debug::LogError("Room5_2Manager: no AudioManager");
+  AudioManager::Effect(kSoundSuccess, Room5_2Manager::kType);
   Light();
   item->OnUse(10);
 }

@@ -51,12 +51,12 @@ void Room5_doorManager::Useitem8() {
   close_lid.Destroy();
   up_closelid.Destroy();
   ShowPanel(true);
-  AudioManager::Effect(0, Room5_doorManager::kType);
+  AudioManager::Effect(kSoundSuccess, Room5_doorManager::kType);
   item->OnUse(8);
 }
 
 void Room5_doorManager::Onclick_y() {
-  AudioManager::Effect(1, Room5_doorManager::kType);
+  AudioManager::Effect(kSoundTap, Room5_doorManager::kType);
   door_answer += "y";
   if (door_answer.find("yppypy") == std::string::npos) return;
   Global* g = Global::instance;
@@ -70,7 +70,7 @@ void Room5_doorManager::Onclick_y() {
 }
 
 void Room5_doorManager::Onclick_p() {
-  AudioManager::Effect(1, Room5_doorManager::kType);
+  AudioManager::Effect(kSoundTap, Room5_doorManager::kType);
   door_answer += "p";
 }
 

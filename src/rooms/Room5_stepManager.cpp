@@ -58,10 +58,7 @@ void Room5_stepManager::Useitem12() {
   lid2.SetActive(true);
   lid1.SetActive(false);
   item->OnUse(12);
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(0);
-  else
-    eng::Debug::LogError("Room5_stepManager: no AudioManager");
+  AudioManager::Effect(kSoundSuccess, Room5_stepManager::kType);
   lid_status = "open";
 }
 

@@ -43,10 +43,7 @@ void Room6_1_bedManager::Onclick_pillow2() {
 
 void Room6_1_bedManager::Useitem14() {
   if (!item || item->selected != 14) return;
-  if (AudioManager::instance)
-    AudioManager::instance->PlaySE(1);
-  else
-    eng::Debug::LogError("Room6_1_bedManager: no AudioManager");
+  AudioManager::Effect(kSoundTap, Room6_1_bedManager::kType);
   OpenLid();
   item->OnUse(14);
 }

@@ -64,7 +64,7 @@ void Room6_2Manager::C_close() {
   Global* g = Global::Of(Room6_2Manager::kType);
   if (!g || !g->room6drawer_ok) return;
   ShowDrawerC(true);
-  AudioManager::Effect(1, Room6_2Manager::kType);
+  AudioManager::Effect(kSoundTap, Room6_2Manager::kType);
 }
 
 void Room6_2Manager::D_close() {
@@ -73,14 +73,14 @@ void Room6_2Manager::D_close() {
   Global* g = Global::Of(Room6_2Manager::kType);
   if (!g) return;
   ShowDrawerC(true);
-  AudioManager::Effect(0, Room6_2Manager::kType);
+  AudioManager::Effect(kSoundSuccess, Room6_2Manager::kType);
   g->room6drawer_ok = true;
   g->OnSave();
 }
 
 void Room6_2Manager::Onclick_openc() {
   ShowDrawerC(false);
-  AudioManager::Effect(1, Room6_2Manager::kType);
+  AudioManager::Effect(kSoundTap, Room6_2Manager::kType);
 }
 
 void Room6_2Manager::OnGetItem13() { GetItemAndRemove(item, 13, Item13); }
@@ -89,7 +89,7 @@ void Room6_2Manager::OnGetItem14() { GetItemAndRemove(item, 14, Item14); }
 
 void Room6_2Manager::TapDrawer(const char* letter) {
   room6_draweranswer += letter;
-  AudioManager::Effect(1, Room6_2Manager::kType);
+  AudioManager::Effect(kSoundTap, Room6_2Manager::kType);
 }
 
 void Room6_2Manager::ShowDrawerC(bool open) {

@@ -87,7 +87,7 @@ void Room6_2_snowManager::btnC() { Keypad{numText, default_string, num_counter}.
 
 void Room6_2_snowManager::btnE() {
   if (!Keypad{numText, default_string, num_counter}.Enter(answer)) return;
-  AudioManager::Effect(0, Room6_2_snowManager::kType);
+  AudioManager::Effect(kSoundSuccess, Room6_2_snowManager::kType);
   up_num.Destroy();
   up_snow1.SetActive(false);
   up_snow2.SetActive(true);
@@ -102,7 +102,7 @@ void Room6_2_snowManager::Onclick_upsnow1() {
   if (!g || !g->snowno_ok) return;
   up_snow2.SetActive(true);
   up_snow1.SetActive(false);
-  AudioManager::Effect(1, Room6_2_snowManager::kType);
+  AudioManager::Effect(kSoundTap, Room6_2_snowManager::kType);
 }
 
 void Room6_2_snowManager::Onclick_upsnow2() {
@@ -116,14 +116,14 @@ void Room6_2_snowManager::Onclick_upsnow2() {
     up_snow1.SetActive(true);
     up_snow2.SetActive(false);
   }
-  AudioManager::Effect(1, Room6_2_snowManager::kType);
+  AudioManager::Effect(kSoundTap, Room6_2_snowManager::kType);
 }
 
 void Room6_2_snowManager::Useitem18() {
   Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g || !item || !g->snowno_ok || item->selected != 18 || !LidEmpty(*g)) return;
   snowbaby.SetActive(true);
-  AudioManager::Effect(0, Room6_2_snowManager::kType);
+  AudioManager::Effect(kSoundSuccess, Room6_2_snowManager::kType);
   item->OnUse(18);
   // Item 13 goes with the snowman, held or not.
   item->OnUse(13);

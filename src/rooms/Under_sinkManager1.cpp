@@ -43,7 +43,7 @@ void Under_sinkManager1::Useitem2() {
   if (!item || item->selected != 2) return;
   wire.Destroy();
   item->OnUse(2);
-  AudioManager::Effect(0, Under_sinkManager1::kType);
+  AudioManager::Effect(kSoundSuccess, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Onclick_lid1() {
@@ -52,12 +52,12 @@ void Under_sinkManager1::Onclick_lid1() {
   if (!g || g->status[2] != "used") return;
   lid1.SetActive(false);
   lid2.SetActive(true);
-  AudioManager::Effect(1, Under_sinkManager1::kType);
+  AudioManager::Effect(kSoundTap, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Onclick_lid2() {
   drain.SetActive(true);
-  AudioManager::Effect(1, Under_sinkManager1::kType);
+  AudioManager::Effect(kSoundTap, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Close_drain() { drain.SetActive(false); }

@@ -64,4 +64,17 @@ TEST_F(Audio, NumbersOutsideTheClipsAreLoggedAndIgnored) {
   EXPECT_TRUE(logged("AudioManager.PlaySE: no effect 2"));
 }
 
+TEST_F(Audio, WithoutTheServiceEachSoundIsAnErrorLineNamingTheCaller) {
+  boot("EndScene");
+  eng::Destroy(am().gameObject());
+  frames(1);
+  ASSERT_EQ(AudioManager::instance, nullptr);
+  AudioManager::Effect(kSoundTap, "Keypad");
+  AudioManager::Music(kMusicEnding, "EndAnimationManager");
+  EXPECT_EQ(AudioManager::Of("SystemWindow"), nullptr);
+  EXPECT_TRUE(logged("Keypad: no AudioManager"));
+  EXPECT_TRUE(logged("EndAnimationManager: no AudioManager"));
+  EXPECT_TRUE(logged("SystemWindow: no AudioManager"));
+}
+
 }  // namespace
