@@ -2,10 +2,12 @@
 FIRTREE_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev nlohmann-json3-dev libgtest-dev libgmock-dev librsvg2-bin fonts-mplus
   fonts-ipafont-gothic)
+# The web build and its browser tests (./run --web, ./test).
+FIRTREE_WEB_PACKAGES=(emscripten node-acorn chromium fonttools python3-brotli vorbis-tools)
 
 firtree_missing_packages() {
   local missing=()
-  for p in "${FIRTREE_PACKAGES[@]}"; do
+  for p in "${FIRTREE_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   echo "${missing[@]:-}"
@@ -13,7 +15,7 @@ firtree_missing_packages() {
 
 firtree_setup() {
   local missing
-  missing=$(firtree_missing_packages)
+  missing=$(firtree_missing_packages "$@")
   if [ -n "$missing" ]; then
     if [ "$(id -u)" -ne 0 ]; then
       echo "Missing packages. Install them with:" >&2
@@ -26,4 +28,12 @@ firtree_setup() {
   fi
   cmake --preset default >/dev/null
   cmake --build --preset default -j "$(nproc)"
+}
+
+# As firtree_setup, plus the web tool chain and the pinned browser driver (web/package-lock.json).
+firtree_web_setup() {
+  firtree_setup "${FIRTREE_WEB_PACKAGES[@]}"
+  if [ ! -d web/node_modules/playwright-core ]; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 }

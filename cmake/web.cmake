@@ -1,0 +1,22 @@
+# The browser build: the engine, the game and the browser back end compiled to
+# firtree.js + firtree.wasm. web/build.sh packs the assets and stages the page around it.
+find_path(FIRTREE_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Only the header-only JSON library comes from the host: not the host's other headers.
+file(COPY ${FIRTREE_JSON_INCLUDE}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
+
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/headless/*.cpp)
+add_library(platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(platform PUBLIC src ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
+target_include_directories(platform SYSTEM BEFORE PUBLIC src/platform/web/compat)
+target_compile_options(platform PUBLIC -Wno-deprecated-experimental-coroutine)
+
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/explore/*.cpp src/fairies/*.cpp
+     src/rooms/*.cpp src/frontend/*.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})
+target_link_libraries(firtree PRIVATE platform)
+set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_redraw,_web_scene,_web_view)
+target_link_options(firtree PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0
+  -sEXPORTED_FUNCTIONS=${FIRTREE_WEB_EXPORTS}
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency)

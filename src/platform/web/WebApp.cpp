@@ -1,0 +1,83 @@
+#include "platform/web/WebApp.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+
+#include "platform/letterbox.h"
+
+namespace eng::web {
+
+namespace {
+
+constexpr double kMaxFrameTime = 1.0 / 3;  // a stalled tab does not jump the game ahead
+constexpr int kDefaultFps = 60;            // until the game sets its own rate
+
+}  // namespace
+
+WebApp::WebApp(const std::string& assetRoot)
+    : rt_(RuntimeOptions{assetRoot, "", "SplashScene"}, audio_, host_) {}
+
+void WebApp::run() {
+  rt_.start();
+  emscripten_request_animation_frame_loop(&WebApp::tick, this);
+}
+
+int WebApp::tick(double nowMs, void* self) {
+  static_cast<WebApp*>(self)->frame(nowMs / 1000);
+  return 1;
+}
+
+void WebApp::frame(double now) {
+  if (paused_) return;
+  if (last_ < 0) last_ = next_ = now;
+  if (canvas_.takeStale()) dirty_ = true;
+  if (now >= next_) {
+    rt_.frame(static_cast<float>(std::min(now - last_, kMaxFrameTime)));
+    last_ = now;
+    const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
+    next_ = next_ + period < now ? now + period : next_ + period;  // late: no burst of frames
+    dirty_ = dirty_ || rt_.drawChanged();
+  }
+  if (!dirty_) return;
+  dirty_ = false;
+  canvas_.draw(rt_.drawList(), fitCanvas(canvas_.width(), canvas_.height()));
+}
+
+// A press in a bar reaches nothing; once pressed, moves and the release go on wherever
+// they are (the page captures the pointer, so a press that leaves the canvas still ends).
+void WebApp::pointer(PointerPhase phase, float x, float y) {
+  Vec2 p;
+  const bool inside = windowToCanvas(fitCanvas(canvas_.width(), canvas_.height()), x, y, p);
+  if (phase == PointerPhase::Down) {
+    if (!inside || pressed_) return;
+    pressed_ = true;
+    rt_.pointerDown(p);
+    return;
+  }
+  if (!pressed_) return;
+  if (phase == PointerPhase::Move) {
+    rt_.pointerMove(p);
+    return;
+  }
+  pressed_ = false;
+  rt_.pointerUp(p);
+}
+
+void WebApp::key(Key k, bool down) {
+  if (down) rt_.keyDown(k);
+  else rt_.keyUp(k);
+}
+
+// Hidden (another tab, the home screen, the page going away): sounds held, the game
+// paused and its store written; back: on from where it was.
+void WebApp::setVisible(bool visible) {
+  if (visible != paused_) return;
+  paused_ = !visible;
+  audio_.pauseAll(paused_);
+  rt_.pause(paused_);
+  last_ = -1;
+  dirty_ = true;
+}
+
+}  // namespace eng::web

@@ -1,0 +1,43 @@
+// The game in a page: frames from requestAnimationFrame at the game's own rate, drawing
+// only when something changed; pointer, keys and page visibility in.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebCanvas.h"
+#include "platform/web/WebHost.h"
+
+namespace eng::web {
+
+enum class PointerPhase { Down, Move, Up };
+
+class WebApp {
+ public:
+  explicit WebApp(const std::string& assetRoot);
+  WebApp(const WebApp&) = delete;
+  WebApp& operator=(const WebApp&) = delete;
+
+  // Starts the first scene and the frame loop; returns at once.
+  void run();
+  // (x, y) in canvas device pixels.
+  void pointer(PointerPhase phase, float x, float y);
+  void key(Key k, bool down);
+  void setVisible(bool visible);
+  void redraw() { dirty_ = true; }
+  Runtime& runtime() { return rt_; }
+
+ private:
+  static int tick(double nowMs, void* self);  // EM_BOOL: keep the loop going
+  void frame(double now);
+
+  WebHost host_;
+  WebAudio audio_;
+  WebCanvas canvas_;
+  Runtime rt_;
+  double last_ = -1, next_ = 0;
+  bool paused_ = false, dirty_ = true, pressed_ = false;
+};
+
+}  // namespace eng::web

@@ -1,0 +1,45 @@
+// Draws a draw list on the page's canvas (2D context, through web/glue.js): boxes,
+// pictures the browser decodes from the packed assets, labels in the game's fonts laid
+// out as the desktop lays them out, immediate GUI textures.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/letterbox.h"
+
+namespace eng::web {
+
+class WebCanvas {
+ public:
+  WebCanvas();
+
+  // The canvas's size in device pixels.
+  float width() const;
+  float height() const;
+  // Clears to black and draws the list on the canvas placed by `box`; nothing in the bars.
+  void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  // True once (then false) when something drawn before looks different now: a picture
+  // finished loading, the page was resized.
+  bool takeStale();
+
+ private:
+  struct FontMetrics {
+    float upem = 1000, ascender = 800, descender = -200, lineGap = 0;
+  };
+  struct Layout {
+    std::vector<std::string> lines;
+    std::vector<float> widths;
+    float width = 0;
+  };
+  void drawLabel(const DrawCmd& c, const Letterbox& box);
+  void drawPixels(const DrawCmd& c, const Letterbox& box);
+  const Layout& layout(const DrawCmd& c, int px, int wrap);
+
+  FontMetrics metrics_;
+  std::map<std::string, Layout> layouts_;
+};
+
+}  // namespace eng::web

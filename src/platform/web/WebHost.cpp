@@ -1,0 +1,58 @@
+#include "platform/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <cctype>
+
+#include "build_settings.h"
+
+namespace eng::web {
+
+namespace {
+
+EM_JS(void, jsOpenTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(int, jsOnline, (), { return navigator.onLine ? 1 : 0; });
+EM_JS(char*, jsLanguage, (), {
+  const lang = navigator.language || "en";
+  const size = lengthBytesUTF8(lang) + 1;
+  const out = _malloc(size);
+  stringToUTF8(lang, out, size);
+  return out;
+});
+EM_JS(void, jsLog, (const char* line, int error), {
+  const text = UTF8ToString(line);
+  if (error) console.error(text);
+  else console.log(text);
+});
+
+}  // namespace
+
+// Only the game's own store page: a scene file cannot send the player elsewhere.
+void WebHost::openURL(const std::string& url) {
+  if (url != build_settings::kStoreUrl) {
+    log("refused to open " + url, true);
+    return;
+  }
+  jsOpenTab(url.c_str());
+}
+
+bool WebHost::online() const { return jsOnline() != 0; }
+
+// "ja-JP" → "ja", as the desktop reports the language alone.
+std::string WebHost::language() const {
+  char* raw = jsLanguage();
+  std::string lang;
+  for (const char* p = raw; *p && *p != '-' && *p != '_'; ++p)
+    lang += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  free(raw);
+  return lang.empty() ? "en" : lang;
+}
+
+void WebHost::log(const std::string& line, bool error) { jsLog(line.c_str(), error ? 1 : 0); }
+
+void WebHost::setFramePacing(int targetFps, int vsyncCount) {
+  targetFps_ = targetFps;
+  (void)vsyncCount;  // the browser paces frames to the display
+}
+
+}  // namespace eng::web

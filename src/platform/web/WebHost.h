@@ -1,0 +1,25 @@
+// The page as the app's host: console logging, the store page in a new tab, the
+// browser's language and online state.
+#pragma once
+
+#include <string>
+
+#include "platform/backend.h"
+
+namespace eng::web {
+
+class WebHost : public HostOut {
+ public:
+  void openURL(const std::string& url) override;
+  bool online() const override;
+  std::string language() const override;
+  void log(const std::string& line, bool error) override;
+  void setFramePacing(int targetFps, int vsyncCount) override;
+
+  int targetFps() const { return targetFps_; }
+
+ private:
+  int targetFps_ = -1;
+};
+
+}  // namespace eng::web

@@ -1,0 +1,69 @@
+// The browser's entry point: the app in the page, and the calls the page makes into it
+// (events from web/glue.js, and the small test hook the browser tests read).
+#include <emscripten.h>
+
+#include <memory>
+
+#include "platform/object.h"
+#include "platform/web/WebApp.h"
+
+namespace {
+
+std::unique_ptr<eng::web::WebApp> theApp;
+
+eng::Key keyOf(int code) {
+  switch (code) {
+    case 1: return eng::Key::LeftShift;
+    case 2: return eng::Key::RightShift;
+    case 3: return eng::Key::C;
+    case 4: return eng::Key::Escape;
+    case 5: return eng::Key::Space;
+    case 6: return eng::Key::Return;
+    default: return eng::Key::Other;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_pointer(int phase, float x, float y) {
+  if (theApp) theApp->pointer(static_cast<eng::web::PointerPhase>(phase), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_key(int code, int down) {
+  if (theApp) theApp->key(keyOf(code), down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_visible(int visible) {
+  if (theApp) theApp->setVisible(visible != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_redraw() {
+  if (theApp) theApp->redraw();
+}
+
+// The scene now shown.
+EMSCRIPTEN_KEEPALIVE const char* web_scene() {
+  static std::string scene;
+  scene = theApp ? theApp->runtime().activeScene() : "";
+  return scene.c_str();
+}
+
+// The room view now shown on the game scene's stage ("" elsewhere).
+EMSCRIPTEN_KEEPALIVE const char* web_view() {
+  static std::string view;
+  view.clear();
+  if (!theApp) return view.c_str();
+  if (eng::Obj stage = theApp->runtime().find("stage"))
+    for (const auto& c : stage.get()->children())
+      if (!c->destroyed() && !c->pendingDestroy()) view = c->name;
+  return view.c_str();
+}
+}
+
+int main() {
+  theApp = std::make_unique<eng::web::WebApp>("/assets");
+  theApp->run();
+  return 0;
+}

@@ -1,0 +1,348 @@
+// The page side of the browser back end: canvas drawing, pictures, fonts, WebAudio and the
+// page's events. The module (firtree.js) calls FT.*; FT calls the module's web_* exports.
+"use strict";
+
+const FT = {
+  canvas: null,
+  ctx: null,
+  stale: false,
+  fontMetrics: { upem: 1000, ascender: 800, descender: -200, lineGap: 0 },
+  fontFamily: "game, fallback",
+
+  // The canvas fills the page in device pixels; the game letterboxes itself in it.
+  fit() {
+    const c = FT.canvas, dpr = window.devicePixelRatio || 1;
+    const w = Math.round(c.clientWidth * dpr), h = Math.round(c.clientHeight * dpr);
+    if (c.width === w && c.height === h) return;
+    c.width = w;
+    c.height = h;
+    FT.stale = true;
+  },
+
+  takeStale() {
+    const s = FT.stale;
+    FT.stale = false;
+    return s;
+  },
+
+  begin(x, y, w, h) {
+    const ctx = FT.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, FT.canvas.width, FT.canvas.height);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+  },
+
+  end() {
+    FT.ctx.restore();
+  },
+
+  rgba(r, g, b, a) {
+    const k = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
+    return `rgba(${k(r)},${k(g)},${k(b)},${Math.min(1, Math.max(0, a))})`;
+  },
+
+  box(x, y, w, h, r, g, b, a) {
+    const ctx = FT.ctx;
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = FT.rgba(r, g, b, a);
+    ctx.fillRect(x, y, w, h);
+  },
+
+  // Pictures: read from the packed assets and decoded by the browser, SVG first.
+  images: new Map(),
+  image(name) {
+    let p = FT.images.get(name);
+    if (p) return p;
+    p = { img: null };
+    FT.images.set(name, p);
+    for (const [ext, type] of [[".svg", "image/svg+xml"], [".png", "image/png"]]) {
+      const path = `/assets/${name}${ext}`;
+      if (!Module.FS.analyzePath(path).exists) continue;
+      const url = URL.createObjectURL(new Blob([Module.FS.readFile(path)], { type }));
+      const img = new Image();
+      img.onload = () => {
+        p.img = img;
+        FT.stale = true;
+      };
+      img.onerror = () => console.error(`cannot decode picture ${path}`);
+      img.src = url;
+      return p;
+    }
+    console.error(`cannot load picture /assets/${name}.svg: no such file`);
+    return p;
+  },
+
+  tints: new Map(),
+  // A picture multiplied by a colour, as a renderer's colour modulation does.
+  tinted(name, img, r, g, b, w, h) {
+    w = Math.max(1, Math.round(w));
+    h = Math.max(1, Math.round(h));
+    const key = `${name}|${r}|${g}|${b}|${w}|${h}`;
+    let c = FT.tints.get(key);
+    if (c) return c;
+    if (FT.tints.size > 64) FT.tints.clear();
+    c = document.createElement("canvas");
+    c.width = w;
+    c.height = h;
+    const t = c.getContext("2d");
+    t.drawImage(img, 0, 0, w, h);
+    t.globalCompositeOperation = "multiply";
+    t.fillStyle = FT.rgba(r, g, b, 1);
+    t.fillRect(0, 0, w, h);
+    t.globalCompositeOperation = "destination-in";
+    t.drawImage(img, 0, 0, w, h);
+    FT.tints.set(key, c);
+    return c;
+  },
+
+  picture(name, x, y, w, h, r, g, b, a) {
+    const p = FT.image(name);
+    if (!p.img) return;
+    const ctx = FT.ctx;
+    ctx.globalAlpha = Math.min(1, a);
+    const plain = r >= 1 && g >= 1 && b >= 1;
+    ctx.drawImage(plain ? p.img : FT.tinted(name, p.img, r, g, b, w, h), x, y, w, h);
+  },
+
+  font(px) {
+    return `${px}px ${FT.fontFamily}`;
+  },
+
+  measure(text, px) {
+    const ctx = FT.ctx;
+    ctx.font = FT.font(px);
+    return ctx.measureText(text).width;
+  },
+
+  text(text, x, y, px, r, g, b, a) {
+    const ctx = FT.ctx;
+    ctx.globalAlpha = 1;
+    ctx.font = FT.font(px);
+    ctx.textBaseline = "alphabetic";
+    ctx.textAlign = "left";
+    ctx.fillStyle = FT.rgba(r, g, b, a);
+    ctx.fillText(text, x, y);
+  },
+
+  pixelCanvases: new Map(),
+  pixels(rgba, pw, ph, x, y, w, h, a) {
+    let key = `${pw}x${ph}:`;
+    for (let i = 0; i < rgba.length; i++) key += String.fromCharCode(rgba[i]);
+    let c = FT.pixelCanvases.get(key);
+    if (!c) {
+      if (FT.pixelCanvases.size > 64) FT.pixelCanvases.clear();
+      c = document.createElement("canvas");
+      c.width = pw;
+      c.height = ph;
+      c.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), pw, ph), 0, 0);
+      FT.pixelCanvases.set(key, c);
+    }
+    FT.ctx.globalAlpha = Math.min(1, a);
+    FT.ctx.drawImage(c, x, y, w, h);
+  },
+
+  // Sound: the context exists only after the first tap (browsers refuse sound before).
+  audio: {
+    ctx: null,
+    missing: false,
+    buffers: new Map(),
+    sources: new Map(), // source → { node, gain, loop, endsAt, token }
+    pending: new Map(), // loops asked for before the first tap
+    paused: false,
+
+    unlock() {
+      const A = FT.audio;
+      if (A.ctx || A.missing) {
+        if (A.ctx && A.ctx.state === "suspended" && !A.paused) A.ctx.resume();
+        return;
+      }
+      const Ctx = window.AudioContext || window.webkitAudioContext;
+      try {
+        A.ctx = new Ctx();
+      } catch (e) {
+        A.missing = true;
+        console.log("no audio output, playing silently");
+        return;
+      }
+      if (A.ctx.state === "suspended") A.ctx.resume();
+      for (const [source, p] of A.pending) A.play(source, p.clip, true, false, p.volume);
+      A.pending.clear();
+    },
+
+    buffer(clip) {
+      const A = FT.audio;
+      let b = A.buffers.get(clip);
+      if (b) return b;
+      b = null;
+      for (const ext of [".ogg", ".wav"]) {
+        const path = `/assets/${clip}${ext}`;
+        if (!Module.FS.analyzePath(path).exists) continue;
+        const bytes = Module.FS.readFile(path);
+        b = A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength));
+        b.catch(() => console.error(`cannot decode sound ${path}`));
+        break;
+      }
+      if (!b) {
+        console.error(`no sound file for "${clip}" in /assets`);
+        b = Promise.reject(new Error("missing"));
+        b.catch(() => {});
+      }
+      A.buffers.set(clip, b);
+      return b;
+    },
+
+    play(source, clip, loop, oneShot, volume) {
+      const A = FT.audio;
+      if (!A.ctx) {
+        if (loop) A.pending.set(source, { clip, volume });
+        return;
+      }
+      const token = {};
+      if (!oneShot) {
+        A.stop(source);
+        A.sources.set(source, { token, loop, gain: null, node: null, endsAt: Infinity, volume });
+      }
+      A.buffer(clip).then((buf) => {
+        const s = A.sources.get(source);
+        if (!oneShot && (!s || s.token !== token)) return; // stopped meanwhile
+        const gain = A.ctx.createGain();
+        gain.gain.value = volume;
+        gain.connect(A.ctx.destination);
+        const node = A.ctx.createBufferSource();
+        node.buffer = buf;
+        node.loop = loop;
+        node.connect(gain);
+        node.start();
+        if (oneShot) return;
+        s.node = node;
+        s.gain = gain;
+        s.endsAt = loop ? Infinity : A.ctx.currentTime + buf.duration;
+      }, () => A.sources.delete(source));
+    },
+
+    stop(source) {
+      const A = FT.audio;
+      A.pending.delete(source);
+      const s = A.sources.get(source);
+      if (!s) return;
+      A.sources.delete(source);
+      if (s.node) s.node.stop();
+    },
+
+    playing(source) {
+      const A = FT.audio;
+      const s = A.sources.get(source);
+      return !!s && A.ctx.currentTime < s.endsAt;
+    },
+
+    volume(source, v) {
+      const A = FT.audio;
+      const p = A.pending.get(source);
+      if (p) p.volume = v;
+      const s = A.sources.get(source);
+      if (s && s.gain) s.gain.gain.value = v;
+      else if (s) s.volume = v;
+    },
+
+    pauseAll(paused) {
+      const A = FT.audio;
+      A.paused = paused;
+      if (!A.ctx) return;
+      if (paused) A.ctx.suspend();
+      else A.ctx.resume();
+    },
+  },
+
+  // Page events into the game.
+  listen() {
+    const c = FT.canvas;
+    let pointerId = null;
+    const at = (e) => {
+      const r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+      return [(e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr];
+    };
+    c.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      FT.audio.unlock();
+      if (pointerId !== null) return; // one finger at a time
+      pointerId = e.pointerId;
+      c.setPointerCapture(e.pointerId);
+      Module._web_pointer(0, ...at(e));
+    });
+    c.addEventListener("pointermove", (e) => {
+      if (e.pointerId !== pointerId) return;
+      e.preventDefault();
+      Module._web_pointer(1, ...at(e));
+    });
+    const end = (e) => {
+      if (e.pointerId !== pointerId) return;
+      pointerId = null;
+      Module._web_pointer(2, ...at(e));
+    };
+    c.addEventListener("pointerup", end);
+    c.addEventListener("pointercancel", end);
+    for (const type of ["touchstart", "touchmove", "touchend", "dblclick", "contextmenu", "gesturestart"])
+      c.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+    const keys = { ShiftLeft: 1, ShiftRight: 2, KeyC: 3, Escape: 4, Space: 5, Enter: 6, NumpadEnter: 6 };
+    for (const [type, down] of [["keydown", 1], ["keyup", 0]])
+      window.addEventListener(type, (e) => {
+        if (!(e.code in keys) || (down && e.repeat)) return;
+        e.preventDefault();
+        Module._web_key(keys[e.code], down);
+      });
+    document.addEventListener("visibilitychange", () => Module._web_visible(document.visibilityState === "visible" ? 1 : 0));
+    window.addEventListener("pagehide", () => Module._web_visible(0));
+    window.addEventListener("pageshow", () => Module._web_visible(document.visibilityState === "visible" ? 1 : 0));
+    window.addEventListener("resize", FT.fit);
+  },
+
+  // The game's fonts, loaded before the first text is drawn.
+  async loadFonts() {
+    const [metrics] = await Promise.all([
+      fetch("fonts/metrics.json").then((r) => r.json()),
+      ...[["game", "fonts/game.woff2"], ["fallback", "fonts/fallback.woff2"]].map(async ([family, url]) => {
+        const face = new FontFace(family, `url(${url})`);
+        document.fonts.add(await face.load());
+      }),
+    ]);
+    FT.fontMetrics = metrics;
+  },
+
+  start() {
+    FT.canvas = document.getElementById("game");
+    FT.ctx = FT.canvas.getContext("2d", { alpha: false });
+    FT.fit();
+    const fonts = FT.loadFonts();
+    window.Module = {
+      canvas: FT.canvas,
+      preRun: [
+        () => {
+          Module.addRunDependency("fonts");
+          fonts.then(
+            () => Module.removeRunDependency("fonts"),
+            (e) => {
+              console.error(`cannot load the game's fonts: ${e}`);
+              Module.removeRunDependency("fonts");
+            },
+          );
+        },
+      ],
+      onRuntimeInitialized: FT.listen,
+      print: (line) => console.log(line),
+      printErr: (line) => console.error(line),
+    };
+  },
+};
+
+// The small hook the browser tests read: the scene and the room view now shown.
+window.firtree = {
+  scene: () => (window.Module && Module._web_scene ? Module.UTF8ToString(Module._web_scene()) : ""),
+  view: () => (window.Module && Module._web_view ? Module.UTF8ToString(Module._web_view()) : ""),
+};
+
+FT.start();
