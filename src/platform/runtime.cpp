@@ -294,7 +294,8 @@ GameObject* Runtime::graphicAt(Vec2 p) const {
 Button* Runtime::hitTest(Vec2 p, GameObject** graphic) const {
   GameObject* hit = graphicAt(p);
   if (graphic) *graphic = hit;
-  return dynamic_cast<Button*>(controlOf(hit));
+  auto* b = dynamic_cast<Button*>(controlOf(hit));
+  return b && b->interactable ? b : nullptr;
 }
 
 void Runtime::processInput() {
@@ -313,24 +314,30 @@ void Runtime::processInput() {
   pointerQueue_.clear();
   for (auto& e : events) {
     if (e.kind == PendingPointer::Down) {
+      if (auto* old = dynamic_cast<Button*>(pressed_.lock().get())) old->pressed = false;
       pressed_.reset();
       if (ads_->press(e.p.x, e.p.y)) continue;
       Component* control = controlOf(graphicAt(e.p));
-      if (!control) continue;
+      auto* b = dynamic_cast<Button*>(control);
+      if (!control || (b && !b->interactable)) continue;
       pressed_ = control->owner()->findByType(control->typeName());
-      if (auto* b = dynamic_cast<Button*>(control)) fireBindings(b->onDown);
-      else if (auto* s = dynamic_cast<Slider*>(control)) dragSlider(*s, e.p);
+      if (b) {
+        b->pressed = true;
+        fireBindings(b->onDown);
+      } else if (auto* s = dynamic_cast<Slider*>(control)) dragSlider(*s, e.p);
       continue;
     }
     auto pressed = pressed_.lock();
     Component* c = pressed && pressed->owner() && !pressed->owner()->destroyed() ? pressed.get() : nullptr;
+    auto* b = dynamic_cast<Button*>(c);
     if (e.kind == PendingPointer::Move) {
+      if (b) b->pressed = hitTest(e.p) == b;  // the pressed look follows the finger
       if (auto* s = dynamic_cast<Slider*>(c)) dragSlider(*s, e.p);
       continue;
     }
     pressed_.reset();
-    auto* b = dynamic_cast<Button*>(c);
     if (!b) continue;
+    b->pressed = false;
     const Bindings click = b->onClick;
     const bool onIt = hitTest(e.p) == b;
     fireBindings(b->onUp);
@@ -419,6 +426,7 @@ void Runtime::drawObject(const GameObject& o, float alpha, int layer) {
   if (o.layer >= 0) layer = o.layer;
   if (auto s = o.find<Slider>()) placeHandle(*s, o);
   if (auto op = o.find<Opacity>()) alpha *= op->alpha;
+  const size_t drawnBefore = layers_[layer].size();
   const Rect r = o.worldRect();
   if (auto img = o.find<Image>()) {
     DrawCmd c;
@@ -443,6 +451,7 @@ void Runtime::drawObject(const GameObject& o, float alpha, int layer) {
     if (c.color.a > 0) layers_[layer].push_back(std::move(c));
   }
   for (auto& child : o.children()) drawObject(*child, alpha, layer);
+  if (auto b = o.find<Button>()) b->drawPressed(layers_[layer], drawnBefore);
 }
 
 void Runtime::guiDraw(Rect r, const Texture2D& t) {

@@ -22,6 +22,23 @@ void Text::Register(ClassBuilder<Text>& b) {
 
 void Button::Register(ClassBuilder<Button>& b) {
   b.field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp);
+  b.field("interactable", &Button::interactable);
+}
+
+void Button::drawPressed(std::vector<DrawCmd>& cmds, size_t from) const {
+  constexpr float kTint = 0.7f;  // the usual toolkit's pressed shade
+  if (!pressed || !interactable || !owner()) return;
+  if (from >= cmds.size()) {
+    DrawCmd veil;
+    veil.rect = owner()->worldRect();
+    veil.color = {0, 0, 0, 0.25f};
+    cmds.push_back(std::move(veil));
+    return;
+  }
+  for (size_t i = from; i < cmds.size(); ++i) {
+    Color& c = cmds[i].color;
+    c = {c.r * kTint, c.g * kTint, c.b * kTint, c.a};
+  }
 }
 
 void Slider::Register(ClassBuilder<Slider>& b) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/fields.h"
 #include "platform/registry.h"
 
@@ -34,6 +35,12 @@ class Button : public Component {
   Bindings onClick;
   Bindings onDown;
   Bindings onUp;
+  bool interactable = true;  // false: takes no taps (still blocks them) and never looks pressed
+  bool pressed = false;      // the finger is on it; set by the engine's input step
+  // The pressed look over what the control's object and children drew into `cmds` from
+  // `from` on: a darker tint, or a dark veil over its rectangle when it drew nothing (a
+  // hot spot on a picture).
+  void drawPressed(std::vector<DrawCmd>& cmds, size_t from) const;
 };
 
 // A horizontal slider over the object's rectangle.

@@ -290,6 +290,55 @@ TEST_F(EngineTest, IncludedTemplatesResolveTheirPathsFromTheirOwnRoot) {
   EXPECT_EQ(probe("here")->hits, 1);
 }
 
+// A held control looks pressed (darker, or veiled when it is an invisible hot spot) until
+// the finger leaves it; a control that is not interactable neither reacts nor changes look.
+TEST_F(EngineTest, APressedControlDrawsDarkerUntilTheFingerLeavesIt) {
+  file("scenes/S", R"({"name": "S", "children": [
+      {"name": "lit", "rect": [0, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image", "color": "#ffffff"},
+         {"type": "Button", "onDown": [{"target": "lit", "component": "Probe", "handler": "Hit"}]}],
+       "children": [{"name": "label", "rect": [0, 0, 100, 50], "components": [{"type": "Text", "text": "A", "color": "#ffffff"}]}]},
+      {"name": "spot", "rect": [200, 0, 100, 100], "components": [{"type": "Image", "color": "#00000000"},
+         {"type": "Button", "onClick": [{"target": "lit", "component": "Probe", "handler": "Hit"}]}]},
+      {"name": "off", "rect": [400, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image", "color": "#ffffff"},
+         {"type": "Button", "interactable": false, "onDown": [{"target": "off", "component": "Probe", "handler": "Hit"}]}]}]})");
+  boot("S");
+  rt->frame(0.1f);
+  const std::vector<DrawCmd> released = rt->drawList();
+  ASSERT_EQ(released.size(), 3u);  // the white box, its label, the white "off" box
+
+  rt->pointerDown({50, 50});
+  rt->frame(0.1f);
+  EXPECT_EQ(probe("lit")->hits, 1);
+  ASSERT_EQ(rt->drawList().size(), released.size());
+  for (size_t i : {0, 1}) {
+    EXPECT_LT(rt->drawList()[i].color.r, released[i].color.r);
+    EXPECT_EQ(rt->drawList()[i].color.a, released[i].color.a);
+  }
+  EXPECT_EQ(rt->drawList()[2], released[2]);
+  rt->pointerMove({150, 50});  // slid off: the look goes with the finger
+  rt->frame(0.1f);
+  EXPECT_EQ(rt->drawList(), released);
+  rt->pointerUp({150, 50});
+  rt->frame(0.1f);
+
+  rt->pointerDown({250, 50});
+  rt->frame(0.1f);
+  ASSERT_EQ(rt->drawList().size(), released.size() + 1);
+  EXPECT_EQ(rt->drawList()[2].rect, (Rect{200, 0, 100, 100}));  // drawn where the spot is, in order
+  EXPECT_GT(rt->drawList()[2].color.a, 0);
+  rt->pointerUp({250, 50});
+  rt->frame(0.1f);
+  EXPECT_EQ(rt->drawList(), released);
+
+  rt->pointerDown({450, 50});
+  rt->frame(0.1f);
+  EXPECT_EQ(rt->drawList(), released);
+  EXPECT_EQ(probe("off")->hits, 0);
+  EXPECT_EQ(rt->hitTest({450, 50}), nullptr);
+  rt->pointerUp({450, 50});
+  rt->frame(0.1f);
+}
+
 TEST_F(EngineTest, AHigherLayerDrawsAndTakesTapsOverLaterSiblings) {
   file("scenes/S", R"({"name": "S", "children": [
       {"name": "panel", "layer": 1, "rect": [0, 0, 200, 200], "components": [{"type": "Image", "color": "#ff0000"}],
