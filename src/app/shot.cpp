@@ -69,7 +69,11 @@ int runShot(const Args& argsIn) {
   host.echo = true;
   host.lang = lang;
   eng::Runtime rt(eng::RuntimeOptions{root, (fs::path(saveDir) / "store.json").string()}, audio, host);
-  rt.start(scene ? name : "GameScene");
+  // The first scene makes the long-lived services, so every scene shows the language asked for.
+  rt.start();
+  rt.frame(kFrameTime);
+  rt.loadScene(scene ? name : "GameScene");
+  rt.frame(kFrameTime);
   if (!scene && !moveToView(rt, name)) return 1;
   run(rt, seconds);
 
