@@ -6,6 +6,28 @@
 
 #include "platform/engine.h"
 
+// Item numbers (indexes of `status`), named after the items' detail views. Item 19 is
+// never handed out.
+constexpr int kItemHook = 0;
+constexpr int kItemRedBox = 1;
+constexpr int kItemScissors = 2;
+constexpr int kItemEmptyPot = 3;
+constexpr int kItemPotOfWater = 4;
+constexpr int kItemKey = 5;
+constexpr int kItemLadder = 6;
+constexpr int kItemCard = 7;
+constexpr int kItemScrewdriver = 8;
+constexpr int kItemMatch = 9;
+constexpr int kItemBurningMatch = 10;
+constexpr int kItemCoin = 11;
+constexpr int kItemSpanner = 12;
+constexpr int kItemPhoto = 13;
+constexpr int kItemHandle = 14;
+constexpr int kItemPlate = 15;
+constexpr int kItemOtherPlate = 16;
+constexpr int kItemJoinedPlates = 17;
+constexpr int kItemSnowman = 18;
+
 class Global : public eng::Behaviour {
   ENG_COMPONENT(Global);
 

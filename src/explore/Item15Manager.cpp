@@ -1,5 +1,6 @@
 #include "explore/Item15Manager.h"
 
+#include "core/Global.h"
 #include "explore/Item.h"
 #include "explore/ItemPickup.h"
 
@@ -12,10 +13,10 @@ void Item15Manager::Register(eng::ClassBuilder<Item15Manager>& b) {
 void Item15Manager::Start() { item = FindInventory(); }
 
 void Item15Manager::Useitem16() {
-  if (!item || item->selected != 16) return;
+  if (!item || item->selected != kItemOtherPlate) return;
   eng::Destroy(gameObject());
   // Item 17 is handed in first, so it takes the lowest slot free before 15 and 16 leave.
-  item->OnGet(17);
-  item->OnUse(15);
-  item->OnUse(16);
+  item->OnGet(kItemJoinedPlates);
+  item->OnUse(kItemPlate);
+  item->OnUse(kItemOtherPlate);
 }

@@ -41,5 +41,5 @@ void Item7Manager::Onclick_fairy16() {
   if (!g) return;
   PickUpFairy(fairy16, g->fairy16_get);
   // Item 7 has done both its jobs once the door to room 6 is open too.
-  if (g->room6door_ok && item) item->OnUse(7);
+  if (g->room6door_ok && item) item->OnUse(kItemCard);
 }

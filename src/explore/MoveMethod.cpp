@@ -59,17 +59,17 @@ void MoveMethod::Gotoroom3_upcabinet() { Go("room3_upcabinet"); }
 void MoveMethod::Gotoroom3_sink() { Go("room3_sink"); }
 void MoveMethod::Gotoroom3_table() { Go("room3_table"); }
 void MoveMethod::Gotounder_sink() {
-  if (Global* g = state()) Go("under_sink", g->status[5].empty());
+  if (Global* g = state()) Go("under_sink", g->status[kItemKey].empty());
 }
 void MoveMethod::Gotoroom4() { Go("room4"); }
 void MoveMethod::Gotoroom4_key() {
   if (Global* g = state()) Go("room4_key", !g->room4_keyok);
 }
 void MoveMethod::Gotoroom4_floor() {
-  if (Global* g = state()) Go("room4_floor", g->status[4].empty() || !g->fairy4_get);
+  if (Global* g = state()) Go("room4_floor", g->status[kItemPotOfWater].empty() || !g->fairy4_get);
 }
 void MoveMethod::Gotoroom4_num() {
-  if (Global* g = state()) Go("room4_num", g->status[18].empty() || !g->fairy18_get);
+  if (Global* g = state()) Go("room4_num", g->status[kItemSnowman].empty() || !g->fairy18_get);
 }
 void MoveMethod::Gotooutside() {
   if (Global* g = state()) Go("outside", g->room4_keyok);
@@ -77,7 +77,8 @@ void MoveMethod::Gotooutside() {
 void MoveMethod::Gotoroom5_door() { Go("room5_door"); }
 void MoveMethod::Gotoroom5_1() { Go("room5_1"); }
 void MoveMethod::Gotoroom5_1_desk() {
-  if (Global* g = state()) Go("room5_1_desk", g->status[10] == "used" && !(g->fairy13_get && g->room6door_ok));
+  if (Global* g = state())
+    Go("room5_1_desk", g->status[kItemBurningMatch] == "used" && !(g->fairy13_get && g->room6door_ok));
 }
 void MoveMethod::Gotoroom5_2() { Go("room5_2"); }
 void MoveMethod::Gotoroom5_step() { Go("room5_step"); }

@@ -59,15 +59,15 @@ bool item(const Global& g, int number, const char* status) { return g.status[num
 const HintRule kRules[] = {
     {&HintManager::hint1button, always, [](const Global& g) { return g.fairy_ok; }},
     {&HintManager::hint2button, always, [](const Global& g) { return g.room4_keyok; }},
-    {&HintManager::hint3button, [](const Global& g) { return item(g, 1, "got"); }, [](const Global& g) { return g.drawer_ok; }},
-    {&HintManager::hint4button, [](const Global& g) { return item(g, 4, "got"); }, [](const Global& g) { return item(g, 5, "got"); }},
-    {&HintManager::hint5button, [](const Global& g) { return item(g, 6, "used"); }, [](const Global& g) { return g.fireplacebutton; }},
-    {&HintManager::hint6button, [](const Global& g) { return item(g, 6, "used"); }, [](const Global& g) { return g.room5door_ok; }},
-    {&HintManager::hint7button, [](const Global& g) { return item(g, 10, "used"); }, [](const Global& g) { return g.room5box_ok; }},
-    {&HintManager::hint8button, [](const Global& g) { return item(g, 11, "used"); }, [](const Global& g) { return g.room6door_ok; }},
+    {&HintManager::hint3button, [](const Global& g) { return item(g, kItemRedBox, "got"); }, [](const Global& g) { return g.drawer_ok; }},
+    {&HintManager::hint4button, [](const Global& g) { return item(g, kItemPotOfWater, "got"); }, [](const Global& g) { return item(g, kItemKey, "got"); }},
+    {&HintManager::hint5button, [](const Global& g) { return item(g, kItemLadder, "used"); }, [](const Global& g) { return g.fireplacebutton; }},
+    {&HintManager::hint6button, [](const Global& g) { return item(g, kItemLadder, "used"); }, [](const Global& g) { return g.room5door_ok; }},
+    {&HintManager::hint7button, [](const Global& g) { return item(g, kItemBurningMatch, "used"); }, [](const Global& g) { return g.room5box_ok; }},
+    {&HintManager::hint8button, [](const Global& g) { return item(g, kItemCoin, "used"); }, [](const Global& g) { return g.room6door_ok; }},
     {&HintManager::hint9button, [](const Global& g) { return g.room6door_ok; }, [](const Global& g) { return g.room6drawer_ok; }},
     {&HintManager::hint10button, [](const Global& g) { return g.room6door_ok; }, [](const Global& g) { return g.snowno_ok; }},
-    {&HintManager::hint11button, [](const Global& g) { return item(g, 16, "got"); }, [](const Global& g) { return g.room4num_ok; }},
+    {&HintManager::hint11button, [](const Global& g) { return item(g, kItemOtherPlate, "got"); }, [](const Global& g) { return g.room4num_ok; }},
 };
 
 bool japanese() {

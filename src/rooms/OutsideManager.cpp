@@ -45,7 +45,7 @@ void OutsideManager::Start() {
   Item0.SetActive(g->fairy_ok);
   backbutton.SetActive(g->fairy_ok);
   if (g->fairy2_get) fairy2.Destroy();
-  if (g->status[0] != "") Item0.Destroy();
+  if (g->status[kItemHook] != "") Item0.Destroy();
 }
 
 void OutsideManager::Nextbutton() {
@@ -54,7 +54,7 @@ void OutsideManager::Nextbutton() {
   move->OnMove("fairy_animation");
 }
 
-void OutsideManager::OnGetItem0() { GetItemAndRemove(item, 0, Item0); }
+void OutsideManager::OnGetItem0() { GetItemAndRemove(item, kItemHook, Item0); }
 
 void OutsideManager::Onclick_fairy2() {
   Global* g = Global::Of(OutsideManager::kType);

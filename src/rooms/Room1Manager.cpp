@@ -14,7 +14,7 @@ namespace {
 const std::vector<std::string> kColours = {"a", "g", "p", "r", "w"};
 
 // Both fairy 7 and item 8 are out of the drawer.
-bool DrawerEmpty(const Global& g) { return g.fairy7_get && g.status[8] != ""; }
+bool DrawerEmpty(const Global& g) { return g.fairy7_get && g.status[kItemScrewdriver] != ""; }
 
 }  // namespace
 
@@ -91,8 +91,8 @@ void Room1Manager::Start() {
   }
   drawer.SetActive(g->fireplacebutton);
   if (g->fairy7_get) fairy7.Destroy();
-  if (g->status[8] != "") Item8.Destroy();
-  if (g->status[1] != "") Item1.Destroy();
+  if (g->status[kItemScrewdriver] != "") Item8.Destroy();
+  if (g->status[kItemRedBox] != "") Item1.Destroy();
   item = FindInventory();
 }
 
@@ -106,7 +106,8 @@ void Room1Manager::Update() {
 void Room1Manager::Fireplacebutton() {
   Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
-  if (!g->fairy7_get || g->status[8] == "" || g->status[10] == "") fireplace.SetActive(true);
+  if (!g->fairy7_get || g->status[kItemScrewdriver] == "" || g->status[kItemBurningMatch] == "")
+    fireplace.SetActive(true);
 }
 
 void Room1Manager::Close_fireplace() { fireplace.SetActive(false); }
@@ -143,14 +144,14 @@ void Room1Manager::Onclick_drawer() {
 
 void Room1Manager::Close_updrawer() { up_drawer.SetActive(false); }
 
-void Room1Manager::OnGetItem1() { GetItemAndRemove(item, 1, Item1); }
+void Room1Manager::OnGetItem1() { GetItemAndRemove(item, kItemRedBox, Item1); }
 
-void Room1Manager::OnGetItem8() { GetItemAndRemove(item, 8, Item8); }
+void Room1Manager::OnGetItem8() { GetItemAndRemove(item, kItemScrewdriver, Item8); }
 
 void Room1Manager::OnGetItem10() {
-  if (!item || item->selected != 9) return;
-  item->OnGet(10);
-  item->OnUse(9);
+  if (!item || item->selected != kItemMatch) return;
+  item->OnGet(kItemBurningMatch);
+  item->OnUse(kItemMatch);
 }
 
 void Room1Manager::Onclick_book1() {

@@ -15,7 +15,7 @@ namespace {
 const std::vector<std::string> kSymbols = {"t", "y", "k", "h"};
 
 // The lock reacts once item 7 is found and the desk box of room 5 is open.
-bool LockReady(const Global& g) { return g.status[7] != "" && g.room5box_ok; }
+bool LockReady(const Global& g) { return g.status[kItemCard] != "" && g.room5box_ok; }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void Room2Manager::Start() {
   room2_com.SetActive(false);
   open_drawer.SetActive(g->drawer_open);
   close_drawer.SetActive(!g->drawer_open);
-  stairs.SetActive(g->status[6] == "used");
+  stairs.SetActive(g->status[kItemLadder] == "used");
   fairy8.SetActive(g->room5door_ok);
   if (g->fairy8_get) fairy8.Destroy();
   if (g->room6door_ok) {
@@ -85,7 +85,7 @@ void Room2Manager::Start() {
     closedoor.SetActive(true);
     opendoor.SetActive(false);
   }
-  if (g->status[11] == "used")
+  if (g->status[kItemCoin] == "used")
     lid.Destroy();
   else
     lid.SetActive(true);
@@ -102,7 +102,7 @@ void Room2Manager::Start() {
 void Room2Manager::Ladderbutton() {
   Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
-  if (g->status[6] != "used") {
+  if (g->status[kItemLadder] != "used") {
     up_ladder.SetActive(true);
     return;
   }
@@ -113,10 +113,10 @@ void Room2Manager::Ladderbutton() {
 void Room2Manager::Close_upladder() { up_ladder.SetActive(false); }
 
 void Room2Manager::Useitem6() {
-  if (!item || item->selected != 6) return;
+  if (!item || item->selected != kItemLadder) return;
   up_ladder.Destroy();
   stairs.SetActive(true);
-  item->OnUse(6);
+  item->OnUse(kItemLadder);
   AudioManager::Effect(kSoundSuccess, Room2Manager::kType);
 }
 
@@ -145,10 +145,10 @@ void Room2Manager::Onclick_opendoor() {
 }
 
 void Room2Manager::Useitem11() {
-  if (!item || item->selected != 11) return;
+  if (!item || item->selected != kItemCoin) return;
   AudioManager::Effect(kSoundTap, Room2Manager::kType);
   lid.Destroy();
-  item->OnUse(11);
+  item->OnUse(kItemCoin);
 }
 
 void Room2Manager::Enterbutton() {
@@ -162,7 +162,7 @@ void Room2Manager::Enterbutton() {
   closedoor.Destroy();
   opendoor.SetActive(true);
   // Item 7 has done both its jobs once fairy 16 is found too.
-  if (g->fairy16_get && item) item->OnUse(7);
+  if (g->fairy16_get && item) item->OnUse(kItemCard);
 }
 
 void Room2Manager::Onclick_room2com() { room2_com.SetActive(false); }

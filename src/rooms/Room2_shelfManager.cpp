@@ -42,7 +42,7 @@ void Room2_shelfManager::Start() {
   if (!g) return;
   ShowDrawer(g->drawer_ok && g->drawer_open);
   input_num.SetActive(false);
-  if (g->status[7] != "") Item7.Destroy();
+  if (g->status[kItemCard] != "") Item7.Destroy();
   item = FindInventory();
 }
 
@@ -83,7 +83,7 @@ void Room2_shelfManager::onLever_enter() {
   AudioManager::Effect(kSoundSuccess, Room2_shelfManager::kType);
   ShowDrawer(true);
   input_num.Destroy();
-  if (item) item->OnUse(1);
+  if (item) item->OnUse(kItemRedBox);
   g->drawer_ok = true;
   g->drawer_open = true;
   g->OnSave();
@@ -98,7 +98,7 @@ void Room2_shelfManager::Onclick_opendrawer() {
   g->OnSave();
 }
 
-void Room2_shelfManager::OnGetItem7() { GetItemAndRemove(item, 7, Item7); }
+void Room2_shelfManager::OnGetItem7() { GetItemAndRemove(item, kItemCard, Item7); }
 
 void Room2_shelfManager::ShowDrawer(bool open) {
   opendrawer.SetActive(open);

@@ -19,8 +19,8 @@ void Room3Manager::Start() {
   tapestry.SetActive(false);
   Global* g = Global::Of(Room3Manager::kType);
   if (g) {
-    if (g->status[3] != "") Item3.Destroy();
-    if (g->status[15] != "") Item15.Destroy();
+    if (g->status[kItemEmptyPot] != "") Item3.Destroy();
+    if (g->status[kItemPlate] != "") Item15.Destroy();
   }
   item = FindInventory();
 }
@@ -29,11 +29,11 @@ void Room3Manager::Tapestrybutton() {
   Global* g = Global::Of(Room3Manager::kType);
   if (!g) return;
   // Nothing is left behind the tapestry once the red box is open and item 15 is taken.
-  if (!g->open_item1 || g->status[15] == "") tapestry.SetActive(true);
+  if (!g->open_item1 || g->status[kItemPlate] == "") tapestry.SetActive(true);
 }
 
 void Room3Manager::Close_tapestry() { tapestry.SetActive(false); }
 
-void Room3Manager::OnGetItem3() { GetItemAndRemove(item, 3, Item3); }
+void Room3Manager::OnGetItem3() { GetItemAndRemove(item, kItemEmptyPot, Item3); }
 
-void Room3Manager::OnGetItem15() { GetItemAndRemove(item, 15, Item15); }
+void Room3Manager::OnGetItem15() { GetItemAndRemove(item, kItemPlate, Item15); }

@@ -11,7 +11,7 @@ ENG_REGISTER(Room3_cabinetManager);
 namespace {
 
 // Fairy 5 and item 6 are both out: the closed doors stay shut.
-bool CabinetEmpty(const Global& g) { return g.fairy5_get && g.status[6] != ""; }
+bool CabinetEmpty(const Global& g) { return g.fairy5_get && g.status[kItemLadder] != ""; }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void Room3_cabinetManager::Start() {
     if (g->fairy5_get) fairy5.Destroy();
     fairy19.SetActive(g->fairy_ok);
     if (g->fairy19_get) fairy19.Destroy();
-    if (g->status[6] != "") Item6.Destroy();
+    if (g->status[kItemLadder] != "") Item6.Destroy();
   }
   item = FindInventory();
 }
@@ -52,12 +52,12 @@ void Room3_cabinetManager::Start() {
 void Room3_cabinetManager::Onlick_r_close() {
   Global* g = Global::Of(Room3_cabinetManager::kType);
   if (!g || CabinetEmpty(*g)) return;
-  if (item && item->selected == 5) {
+  if (item && item->selected == kItemKey) {
     ShowRight(true);
     AudioManager::Effect(kSoundSuccess, Room3_cabinetManager::kType);
-    item->OnUse(5);
+    item->OnUse(kItemKey);
   }
-  if (g->status[5] != "used") return;
+  if (g->status[kItemKey] != "used") return;
   ShowRight(true);
   AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
@@ -69,7 +69,7 @@ void Room3_cabinetManager::Onclick_r_open() {
 
 void Room3_cabinetManager::Onlick_l_close() {
   Global* g = Global::Of(Room3_cabinetManager::kType);
-  if (!g || CabinetEmpty(*g) || g->status[5] != "used") return;
+  if (!g || CabinetEmpty(*g) || g->status[kItemKey] != "used") return;
   ShowLeft(true);
   AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
@@ -79,7 +79,7 @@ void Room3_cabinetManager::Onclick_l_open() {
   AudioManager::Effect(kSoundTap, Room3_cabinetManager::kType);
 }
 
-void Room3_cabinetManager::OnGetItem6() { GetItemAndRemove(item, 6, Item6); }
+void Room3_cabinetManager::OnGetItem6() { GetItemAndRemove(item, kItemLadder, Item6); }
 
 void Room3_cabinetManager::Onclick_fairy5() {
   Global* g = Global::Of(Room3_cabinetManager::kType);

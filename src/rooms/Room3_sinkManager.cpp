@@ -27,7 +27,7 @@ void Room3_sinkManager::Start() {
   celery2.SetActive(false);
   Global* g = Global::Of(Room3_sinkManager::kType);
   if (g) {
-    if (g->status[2] == "used")
+    if (g->status[kItemScissors] == "used")
       wire.Destroy();
     else
       wire.SetActive(true);
@@ -39,7 +39,7 @@ void Room3_sinkManager::Start() {
       fairy10.SetActive(false);
     }
     if (g->fairy10_get) fairy10.Destroy();
-    if (g->status[2] != "") Item2.Destroy();
+    if (g->status[kItemScissors] != "") Item2.Destroy();
   }
   item = FindInventory();
   move = eng::Find("Move").GetComponent<Move>().get();
@@ -49,19 +49,19 @@ void Room3_sinkManager::Start() {
 void Room3_sinkManager::Onclick_celery1() {
   Global* g = Global::Of(Room3_sinkManager::kType);
   if (!g) return;
-  if (g->status[2] != "" && g->fairy10_get) return;
+  if (g->status[kItemScissors] != "" && g->fairy10_get) return;
   celery1.SetActive(false);
   celery2.SetActive(true);
   AudioManager::Effect(kSoundTap, Room3_sinkManager::kType);
 }
 
-void Room3_sinkManager::OnGetItem2() { GetItemAndRemove(item, 2, Item2); }
+void Room3_sinkManager::OnGetItem2() { GetItemAndRemove(item, kItemScissors, Item2); }
 
 void Room3_sinkManager::Useitem4() {
-  if (!item || item->selected != 4 || !move) return;
+  if (!item || item->selected != kItemPotOfWater || !move) return;
   // The move first: the cut-scene is recorded as the view before item 4 is used up.
   move->OnMove("water_animation");
-  item->OnUse(4);
+  item->OnUse(kItemPotOfWater);
 }
 
 void Room3_sinkManager::Onclick_fairy10() {

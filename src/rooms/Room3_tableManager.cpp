@@ -13,9 +13,9 @@ void Room3_tableManager::Register(eng::ClassBuilder<Room3_tableManager>& b) {
 void Room3_tableManager::Start() {
   if (!Global::instance)
     eng::Debug::LogError("Room3_tableManager: no Global");
-  else if (Global::instance->status[9] != "")
+  else if (Global::instance->status[kItemMatch] != "")
     Item9.Destroy();
   item = FindInventory();
 }
 
-void Room3_tableManager::OngetItem9() { GetItemAndRemove(item, 9, Item9); }
+void Room3_tableManager::OngetItem9() { GetItemAndRemove(item, kItemMatch, Item9); }

@@ -17,7 +17,7 @@ void Room3_upcabinetManager::Start() {
   if (g) {
     fairy3.SetActive(g->fairy_ok);
     if (g->fairy3_get) fairy3.Destroy();
-    if (g->status[12] != "") Item12.Destroy();
+    if (g->status[kItemSpanner] != "") Item12.Destroy();
   }
   item = FindInventory();
 }
@@ -28,4 +28,4 @@ void Room3_upcabinetManager::Onclick_fairy3() {
   PickUpFairy(fairy3, g->fairy3_get);
 }
 
-void Room3_upcabinetManager::OnGetItem12() { GetItemAndRemove(item, 12, Item12); }
+void Room3_upcabinetManager::OnGetItem12() { GetItemAndRemove(item, kItemSpanner, Item12); }

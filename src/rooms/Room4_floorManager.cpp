@@ -35,7 +35,7 @@ void Room4_floorManager::Start() {
 void Room4_floorManager::Onclick_closelid() {
   Global* g = Global::Of(Room4_floorManager::kType);
   if (!g) return;
-  if (item && item->selected == 0) {
+  if (item && item->selected == kItemHook) {
     OpenLid();
     AudioManager::Effect(kSoundSuccess, Room4_floorManager::kType);
     g->open_floor = true;
@@ -51,9 +51,9 @@ void Room4_floorManager::Onclick_closelid() {
 void Room4_floorManager::Onclick_room4com() { room4_com.SetActive(false); }
 
 void Room4_floorManager::Useitem3() {
-  if (!item || item->selected != 3) return;
-  item->OnUse(3);
-  item->OnGet(4);
+  if (!item || item->selected != kItemEmptyPot) return;
+  item->OnUse(kItemEmptyPot);
+  item->OnGet(kItemPotOfWater);
 }
 
 void Room4_floorManager::Onclick_fairy4() {

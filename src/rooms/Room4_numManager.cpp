@@ -34,7 +34,7 @@ void Room4_numManager::Start() {
   if (g) {
     num_drawer.SetActive(g->room4num_ok);
     if (g->fairy18_get) fairy18.Destroy();
-    if (g->status[18] != "") Item18.Destroy();
+    if (g->status[kItemSnowman] != "") Item18.Destroy();
   }
   item = FindInventory();
 }
@@ -53,10 +53,10 @@ void Room4_numManager::btnE() {
   }
   num_drawer.SetActive(true);
   // Item 17 is used up whether or not it is still held.
-  if (item) item->OnUse(17);
+  if (item) item->OnUse(kItemJoinedPlates);
 }
 
-void Room4_numManager::OnGetItem18() { GetItemAndRemove(item, 18, Item18); }
+void Room4_numManager::OnGetItem18() { GetItemAndRemove(item, kItemSnowman, Item18); }
 
 void Room4_numManager::Onclick_fairy18() {
   Global* g = Global::Of(Room4_numManager::kType);

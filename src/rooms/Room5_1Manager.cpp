@@ -27,7 +27,7 @@ void Room5_1Manager::Start() {
   picture2.SetActive(false);
   Global* g = Global::Of(Room5_1Manager::kType);
   if (!g) return;
-  if (g->status[10] == "used")
+  if (g->status[kItemBurningMatch] == "used")
     room5_1dark.Destroy();
   else
     room5_1dark.SetActive(true);
@@ -37,7 +37,7 @@ void Room5_1Manager::Start() {
 
 void Room5_1Manager::Treebutton() {
   Global* g = Global::Of(Room5_1Manager::kType);
-  if (!g || g->status[10] != "used") return;
+  if (!g || g->status[kItemBurningMatch] != "used") return;
   if (g->fairy11_get && g->fairy12_get && g->room6door_ok) return;
   up_tree.SetActive(true);
 }

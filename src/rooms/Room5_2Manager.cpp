@@ -28,7 +28,7 @@ void Room5_2Manager::Start() {
   up_candle.SetActive(false);
   up_pattern.SetActive(false);
   Global* g = Global::Of(Room5_2Manager::kType);
-  if (g && g->status[10] == "used") {
+  if (g && g->status[kItemBurningMatch] == "used") {
     Light();
   } else {
     room5_2dark.SetActive(true);
@@ -48,15 +48,15 @@ void Room5_2Manager::Candlebutton() {
 void Room5_2Manager::Close_upcandle() { up_candle.SetActive(false); }
 
 void Room5_2Manager::Useitem10() {
-  if (!item || item->selected != 10) return;
+  if (!item || item->selected != kItemBurningMatch) return;
   AudioManager::Effect(kSoundSuccess, Room5_2Manager::kType);
   Light();
-  item->OnUse(10);
+  item->OnUse(kItemBurningMatch);
 }
 
 void Room5_2Manager::Patternbutton() {
   Global* g = Global::Of(Room5_2Manager::kType);
-  if (!g || g->status[10] != "used" || g->room5box_ok) return;
+  if (!g || g->status[kItemBurningMatch] != "used" || g->room5box_ok) return;
   up_pattern.SetActive(true);
 }
 

@@ -27,7 +27,7 @@ void Room5_doorManager::Start() {
   up_door.SetActive(false);
   Global* g = Global::instance;
   if (!g) eng::Debug::LogError("Room5_doorManager: no Global");
-  if (g && g->status[8] == "used") {
+  if (g && g->status[kItemScrewdriver] == "used") {
     close_lid.Destroy();
     up_closelid.Destroy();
     ShowPanel(true);
@@ -47,12 +47,12 @@ void Room5_doorManager::Onclick_lid() { up_door.SetActive(true); }
 void Room5_doorManager::Close_updoor() { up_door.SetActive(false); }
 
 void Room5_doorManager::Useitem8() {
-  if (!item || item->selected != 8) return;
+  if (!item || item->selected != kItemScrewdriver) return;
   close_lid.Destroy();
   up_closelid.Destroy();
   ShowPanel(true);
   AudioManager::Effect(kSoundSuccess, Room5_doorManager::kType);
-  item->OnUse(8);
+  item->OnUse(kItemScrewdriver);
 }
 
 void Room5_doorManager::Onclick_y() {

@@ -12,7 +12,7 @@ ENG_REGISTER(Room5_stepManager);
 namespace {
 
 // Item 11 taken and fairy 14 found: nothing is left beneath the lid.
-bool StepEmpty(const Global& g) { return g.status[11] != "" && g.fairy14_get; }
+bool StepEmpty(const Global& g) { return g.status[kItemCoin] != "" && g.fairy14_get; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void Room5_stepManager::Start() {
   if (!move) eng::Debug::LogError("Room5_stepManager: no Move");
   Global* g = Global::Of(Room5_stepManager::kType);
   if (!g) return;
-  if (g->status[12] == "used") {
+  if (g->status[kItemSpanner] == "used") {
     if (!StepEmpty(*g)) lid2.SetActive(true);
     lid1.SetActive(false);
     lid_status = "open";
@@ -45,7 +45,7 @@ void Room5_stepManager::Start() {
   }
   if (StepEmpty(*g)) CloseForGood();
   if (g->fairy14_get) fairy14.Destroy();
-  if (g->status[11] != "") Item11.Destroy();
+  if (g->status[kItemCoin] != "") Item11.Destroy();
 }
 
 void Room5_stepManager::Update() {
@@ -54,10 +54,10 @@ void Room5_stepManager::Update() {
 }
 
 void Room5_stepManager::Useitem12() {
-  if (!item || item->selected != 12) return;
+  if (!item || item->selected != kItemSpanner) return;
   lid2.SetActive(true);
   lid1.SetActive(false);
-  item->OnUse(12);
+  item->OnUse(kItemSpanner);
   AudioManager::Effect(kSoundSuccess, Room5_stepManager::kType);
   lid_status = "open";
 }
@@ -67,7 +67,7 @@ void Room5_stepManager::Gotoroom2() {
   move->OnMove("room2");
 }
 
-void Room5_stepManager::OnGetItem11() { GetItemAndRemove(item, 11, Item11); }
+void Room5_stepManager::OnGetItem11() { GetItemAndRemove(item, kItemCoin, Item11); }
 
 void Room5_stepManager::Onclick_fairy14() {
   Global* g = Global::Of(Room5_stepManager::kType);

@@ -24,7 +24,7 @@ void Room6_1_bedManager::Start() {
   pillow2.SetActive(false);
   if (!Global::instance)
     eng::Debug::LogError("Room6_1_bedManager: no Global");
-  else if (Global::instance->status[14] == "used")
+  else if (Global::instance->status[kItemHandle] == "used")
     OpenLid();
   item = FindInventory();
   move = eng::Find("Move").GetComponent<Move>().get();
@@ -42,10 +42,10 @@ void Room6_1_bedManager::Onclick_pillow2() {
 }
 
 void Room6_1_bedManager::Useitem14() {
-  if (!item || item->selected != 14) return;
+  if (!item || item->selected != kItemHandle) return;
   AudioManager::Effect(kSoundTap, Room6_1_bedManager::kType);
   OpenLid();
-  item->OnUse(14);
+  item->OnUse(kItemHandle);
 }
 
 void Room6_1_bedManager::Onclick_redbutton() {

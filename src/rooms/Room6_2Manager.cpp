@@ -38,15 +38,15 @@ void Room6_2Manager::Start() {
   ShowDrawerC(false);
   Global* g = Global::Of(Room6_2Manager::kType);
   if (g) {
-    if (g->status[18] == "used") {
+    if (g->status[kItemSnowman] == "used") {
       snow1.Destroy();
       snow2.SetActive(true);
     } else {
       snow1.SetActive(true);
       snow2.SetActive(false);
     }
-    if (g->status[13] != "") Item13.Destroy();
-    if (g->status[14] != "") Item14.Destroy();
+    if (g->status[kItemPhoto] != "") Item13.Destroy();
+    if (g->status[kItemHandle] != "") Item14.Destroy();
   }
   item = FindInventory();
 }
@@ -83,9 +83,9 @@ void Room6_2Manager::Onclick_openc() {
   AudioManager::Effect(kSoundTap, Room6_2Manager::kType);
 }
 
-void Room6_2Manager::OnGetItem13() { GetItemAndRemove(item, 13, Item13); }
+void Room6_2Manager::OnGetItem13() { GetItemAndRemove(item, kItemPhoto, Item13); }
 
-void Room6_2Manager::OnGetItem14() { GetItemAndRemove(item, 14, Item14); }
+void Room6_2Manager::OnGetItem14() { GetItemAndRemove(item, kItemHandle, Item14); }
 
 void Room6_2Manager::TapDrawer(const char* letter) {
   room6_draweranswer += letter;

@@ -12,7 +12,7 @@ ENG_REGISTER(Room6_2_snowManager);
 namespace {
 
 // Item 16 taken and fairy 17 found: the lid's contents are gone, the snowman may come.
-bool LidEmpty(const Global& g) { return g.status[16] != "" && g.fairy17_get; }
+bool LidEmpty(const Global& g) { return g.status[kItemOtherPlate] != "" && g.fairy17_get; }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ void Room6_2_snowManager::Start() {
     up_num.SetActive(false);
   if (g->fairy17_get) fairy17.Destroy();
   if (g->fairy1_get) fairy1.Destroy();
-  if (g->status[18] == "used") {
+  if (g->status[kItemSnowman] == "used") {
     up_snow3.SetActive(true);
     snowbaby.SetActive(true);
     up_snow1.Destroy();
@@ -71,7 +71,7 @@ void Room6_2_snowManager::Start() {
   }
   // Shown only from a view created after both finds.
   use18button.SetActive(LidEmpty(*g));
-  if (g->status[16] != "") Item16.Destroy();
+  if (g->status[kItemOtherPlate] != "") Item16.Destroy();
 }
 
 void Room6_2_snowManager::Upnum_button() {
@@ -108,7 +108,7 @@ void Room6_2_snowManager::Onclick_upsnow1() {
 void Room6_2_snowManager::Onclick_upsnow2() {
   Global* g = Global::Of(Room6_2_snowManager::kType);
   if (!g) return;
-  if (g->status[18] == "used") {
+  if (g->status[kItemSnowman] == "used") {
     up_snow2.Destroy();
     up_snow1.Destroy();
     up_snow3.SetActive(true);
@@ -121,16 +121,16 @@ void Room6_2_snowManager::Onclick_upsnow2() {
 
 void Room6_2_snowManager::Useitem18() {
   Global* g = Global::Of(Room6_2_snowManager::kType);
-  if (!g || !item || !g->snowno_ok || item->selected != 18 || !LidEmpty(*g)) return;
+  if (!g || !item || !g->snowno_ok || item->selected != kItemSnowman || !LidEmpty(*g)) return;
   snowbaby.SetActive(true);
   AudioManager::Effect(kSoundSuccess, Room6_2_snowManager::kType);
-  item->OnUse(18);
+  item->OnUse(kItemSnowman);
   // Item 13 goes with the snowman, held or not.
-  item->OnUse(13);
+  item->OnUse(kItemPhoto);
   up_snow1.Destroy();
 }
 
-void Room6_2_snowManager::OnGetItem16() { GetItemAndRemove(item, 16, Item16); }
+void Room6_2_snowManager::OnGetItem16() { GetItemAndRemove(item, kItemOtherPlate, Item16); }
 
 void Room6_2_snowManager::Onclick_fairy17() {
   Global* g = Global::Of(Room6_2_snowManager::kType);

@@ -29,27 +29,27 @@ void Under_sinkManager1::Start() {
   key_com.SetActive(false);
   Global* g = Global::Of(Under_sinkManager1::kType);
   if (g) {
-    if (g->status[2] == "used")
+    if (g->status[kItemScissors] == "used")
       wire.Destroy();
     else
       wire.SetActive(true);
     Item5.SetActive(g->water_anima);
-    if (g->status[5] != "") Item5.Destroy();
+    if (g->status[kItemKey] != "") Item5.Destroy();
   }
   item = FindInventory();
 }
 
 void Under_sinkManager1::Useitem2() {
-  if (!item || item->selected != 2) return;
+  if (!item || item->selected != kItemScissors) return;
   wire.Destroy();
-  item->OnUse(2);
+  item->OnUse(kItemScissors);
   AudioManager::Effect(kSoundSuccess, Under_sinkManager1::kType);
 }
 
 void Under_sinkManager1::Onclick_lid1() {
   Global* g = Global::Of(Under_sinkManager1::kType);
   // The wire holds the lid until item 2 has cut it.
-  if (!g || g->status[2] != "used") return;
+  if (!g || g->status[kItemScissors] != "used") return;
   lid1.SetActive(false);
   lid2.SetActive(true);
   AudioManager::Effect(kSoundTap, Under_sinkManager1::kType);
@@ -63,13 +63,13 @@ void Under_sinkManager1::Onclick_lid2() {
 void Under_sinkManager1::Close_drain() { drain.SetActive(false); }
 
 void Under_sinkManager1::OnGetItem5() {
-  if (!item || item->selected != 0) {
+  if (!item || item->selected != kItemHook) {
     key_com.SetActive(true);
     return;
   }
   // Get first: the key takes the first free slot while item 0 still holds its own.
-  GetItemAndRemove(item, 5, Item5);
-  item->OnUse(0);
+  GetItemAndRemove(item, kItemKey, Item5);
+  item->OnUse(kItemHook);
 }
 
 void Under_sinkManager1::Onclick_keycom() { key_com.SetActive(false); }
