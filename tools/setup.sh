@@ -1,7 +1,7 @@
 # Shared by ./run and ./test: install the Debian packages that are missing, configure, build.
 FIRTREE_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev nlohmann-json3-dev libgtest-dev libgmock-dev librsvg2-bin fonts-mplus
-  fonts-ipafont-gothic)
+  fonts-ipafont-gothic fonttools webp vorbis-tools)
 # The web build and its browser tests (./run --web, ./test).
 FIRTREE_WEB_PACKAGES=(emscripten node-acorn chromium fonttools python3-brotli vorbis-tools)
 

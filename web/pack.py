@@ -32,6 +32,8 @@ def stage_data(assets: Path, built: Path, data: Path) -> None:
     for src in sorted(assets.rglob("*")):
         if src.suffix in (".json", ".svg"):
             copy_if_newer(src, data / src.relative_to(assets))
+    for built_ogg in sorted((built / "audio").glob("*.ogg")):
+        copy_if_newer(built_ogg, data / "audio" / built_ogg.name)
     for wav in sorted((built / "audio").glob("*.wav")):
         ogg = data / "audio" / (wav.stem + ".ogg")
         built_ogg = wav.with_suffix(".ogg")

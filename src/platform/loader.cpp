@@ -321,8 +321,8 @@ std::string Loader::fileFor(const std::string& name, const std::string& ext) con
 
 bool Loader::spriteExists(const std::string& name) const {
   std::error_code ec;
-  const std::string png = fileFor(name, ".png");
-  return !png.empty() && (std::filesystem::exists(png, ec) || std::filesystem::exists(fileFor(name, ".svg"), ec));
+  const std::string svg = fileFor(name, ".svg");
+  return !pictureFile(root_, name).empty() || (!svg.empty() && std::filesystem::exists(svg, ec));
 }
 
 bool Loader::clipExists(const std::string& name) const {

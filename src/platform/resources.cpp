@@ -1,5 +1,7 @@
 #include "platform/resources.h"
 
+#include <filesystem>
+
 namespace eng {
 
 bool validResourceName(const std::string& name) {
@@ -17,6 +19,16 @@ bool validResourceName(const std::string& name) {
     if (!ok) return false;
   }
   return true;
+}
+
+std::string pictureFile(const std::string& root, const std::string& name) {
+  if (!validResourceName(name)) return "";
+  std::error_code ec;
+  for (const char* ext : {".webp", ".png"}) {
+    const std::string path = (std::filesystem::path(root) / (name + ext)).string();
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return "";
 }
 
 }  // namespace eng

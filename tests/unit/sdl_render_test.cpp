@@ -246,12 +246,12 @@ TEST_F(SdlRender, LabelsAreAlignedAndWrappedInsideTheirRectangles) {
 }  // namespace
 
 TEST_F(SdlRender, SymbolsTheGameFontLacksComeFromTheFallbackFont) {
-  // Without the fallback the game font draws its empty box for the star.
-  const Picture without = shoot({kWhiteCanvas, label({0, 0, 1080, 300}, "☆", "left", "top")});
+  // Without the fallback the game font draws its empty box for the circle mark.
+  const Picture without = shoot({kWhiteCanvas, label({0, 0, 1080, 300}, "〇", "left", "top")});
   ASSERT_TRUE(without.ok());
   fs::copy_file(fs::path(FIRTREE_ASSETS) / "fonts" / "fallback.ttf", root_ / "fonts" / "fallback.ttf",
                 fs::copy_options::overwrite_existing);
-  const Picture with = shoot({kWhiteCanvas, label({0, 0, 1080, 300}, "☆", "left", "top")});
+  const Picture with = shoot({kWhiteCanvas, label({0, 0, 1080, 300}, "〇", "left", "top")});
   ASSERT_TRUE(with.ok());
   EXPECT_GT(inkIn(with, {0, 0, 1080, 300}).count, 0);
   EXPECT_NE(inkIn(with, {0, 0, 1080, 300}).count, inkIn(without, {0, 0, 1080, 300}).count);

@@ -174,10 +174,11 @@ Renderer::Cached* Renderer::picture(const std::string& name) {
     reportOnce("picture:" + name, "picture name refused: \"" + name + "\"");
     return &e;
   }
-  const std::string path = root_ + "/" + name + ".png";
-  SDL_Surface* s = IMG_Load(path.c_str());
+  const std::string path = pictureFile(root_, name);
+  SDL_Surface* s = path.empty() ? nullptr : IMG_Load(path.c_str());
   if (!s) {
-    reportOnce("picture:" + name, "cannot load picture " + path + ": " + IMG_GetError());
+    reportOnce("picture:" + name, path.empty() ? "no picture file for " + root_ + "/" + name
+                                               : "cannot load picture " + path + ": " + IMG_GetError());
     return &e;
   }
   e.tex = makeTexture(r_, s);
