@@ -132,6 +132,7 @@ class Session {
   Fault compare(const FieldAt& f, const std::string& what, const std::string& expected) const;
   std::string viewShown() const;
   bool viewStarted() const;
+  bool allStarted() const;
   const std::vector<eng::AudioClip>* audioClips(const std::string& field) const;
   void hearSounds();
   Fault writeStore(const std::function<void(eng::PrefStore&)>& change);

@@ -233,14 +233,14 @@ Fault Session::wait(const Args& a) {
 Fault Session::untilScene(const Args& a) {
   float s = 0;
   if (Fault f = timeLimit(a, s)) return f;
-  for (int i = 0; rt_->activeScene() != a[0].text; ++i) {
+  for (int i = 0; rt_->activeScene() != a[0].text || !allStarted(); ++i) {
     if (i >= framesFor(s)) return fail("scene " + a[0].text + " within " + secondsText(s), rt_->activeScene());
     frame();
   }
   return {};
 }
 
-// Waits until the view shows and its behaviours have had their first frame.
+// Both wait until what they wait for has had its first frame, as a player sees it only then.
 Fault Session::untilView(const Args& a) {
   float s = 0;
   if (Fault f = timeLimit(a, s)) return f;

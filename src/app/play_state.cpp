@@ -198,6 +198,12 @@ Fault Session::expectView(const Args& a) {
 }
 
 
+bool Session::allStarted() const {
+  for (const auto& r : rt_->roots())
+    if (!subtreeStarted(*r)) return false;
+  return true;
+}
+
 bool Session::viewStarted() const {
   eng::GameObject* stage = findObject("stage");
   if (!stage) return true;

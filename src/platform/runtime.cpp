@@ -260,9 +260,18 @@ struct Hit {
   int layer = -1;
 };
 
+// Whether every awoken behaviour of o has had its first frame. Until then what o shows
+// may not be what its Start leaves (a used item's picture that Start removes).
+bool settled(const GameObject& o) {
+  for (auto& c : o.components())
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->awoken && !b->started) return false;
+  return true;
+}
+
 // The topmost tappable image under p, in drawing order: the last one of the highest layer.
+// Nothing under an object on its way out or not yet settled takes a tap.
 void topmostAt(const std::shared_ptr<GameObject>& o, Vec2 p, int layer, Hit& hit) {
-  if (o->destroyed() || !o->activeSelf()) return;
+  if (o->destroyed() || o->pendingDestroy() || !o->activeSelf() || !settled(*o)) return;
   if (o->layer >= 0) layer = o->layer;
   auto img = o->find<Image>();
   if (img && img->tappable && layer >= hit.layer && o->worldRect().contains(p.x, p.y)) hit = {o.get(), layer};
@@ -422,7 +431,7 @@ void placeHandle(const Slider& s, const GameObject& track) {
 }  // namespace
 
 void Runtime::drawObject(const GameObject& o, float alpha, int layer) {
-  if (o.destroyed() || !o.activeSelf()) return;
+  if (o.destroyed() || o.pendingDestroy() || !o.activeSelf()) return;
   if (o.layer >= 0) layer = o.layer;
   if (auto s = o.find<Slider>()) placeHandle(*s, o);
   if (auto op = o.find<Opacity>()) alpha *= op->alpha;

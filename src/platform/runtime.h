@@ -65,7 +65,9 @@ class Runtime {
   const std::string& activeScene() const { return activeScene_; }
   const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
   // The control that a press at p would reach (topmost tappable image, then the nearest
-  // Button on it or its ancestors), or null; `graphic` gets the image's object.
+  // Button on it or its ancestors), or null; `graphic` gets the image's object. Objects
+  // marked for destruction and those under a behaviour still waiting for its first frame
+  // take no press.
   Button* hitTest(Vec2 p, GameObject** graphic = nullptr) const;
   // Every live object in tree order (depth first, parents before children).
   void forEachObject(const std::function<void(GameObject&)>& fn) const;

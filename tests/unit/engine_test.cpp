@@ -207,6 +207,22 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadGone) {
   EXPECT_FALSE(rt->find("b"));
 }
 
+TEST_F(EngineTest, AnObjectOnItsWayOutIsNeitherHitNorDrawnInItsLastFrame) {
+  file("scenes/S", kButtonScene);
+  boot("S");
+  rt->frame(0.1f);
+  take();
+  // Two taps within one frame: the first destroys b; the second finds nothing there.
+  rt->pointerDown({250, 50});
+  rt->pointerUp({250, 50});
+  rt->pointerDown({250, 50});
+  rt->pointerUp({250, 50});
+  rt->frame(0.1f);
+  const auto c = take();
+  EXPECT_EQ(std::count(c.begin(), c.end(), "b.alive"), 1);
+  for (const auto& cmd : rt->drawList()) EXPECT_FALSE(cmd.rect.x == 200 && cmd.rect.y == 0) << "b drawn";
+}
+
 TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndADuplicateRemovesItself) {
   file("scenes/S", R"({"name": "S", "children": [{"name": "k", "components": [{"type": "Keeper", "value": 1}]},
                                                  {"name": "p", "components": [{"type": "Probe"}]}]})");

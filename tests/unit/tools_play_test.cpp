@@ -114,7 +114,7 @@ TEST(ToolsPlayParser, KeepsLineNumbersAndQuoting) {
 TEST(ToolsPlay, FixtureScriptsPass) {
   const std::vector<std::pair<std::string, std::string>> scripts = {
       {"a tap is a press and a release on the control bound to the handler",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "tap Click\n"
        "expect field FixtureProbe.clicks 1\n"
        "expect field FixtureProbe.downs 1\n"
@@ -128,7 +128,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "expect log \"said hello\"\n"
        "expect field FixtureProbe.ratio 0.250\n"},
       {"covered, inactive and unbound controls are out of reach",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "expect untappable Later\n"
        "expect untappable Say zzz\n"
        "expect tappable Say hello\n"
@@ -138,7 +138,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "frames 10\n"
        "expect field FixtureProbe.delayed 0\n"},
       {"press, release on the control, release off it",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "press Click\n"
        "expect field FixtureProbe.downs 1\n"
        "expect field FixtureProbe.ups 0\n"
@@ -149,7 +149,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "release\n"
        "expect field FixtureProbe.clicks 1\n"},
       {"taps at canvas pixels go through the hit test: a shield takes them, a release off the control is no click",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "tap-at 250 275\n"
        "expect field FixtureProbe.clicks 1\n"
        "tap-at 250 1075\n"
@@ -164,7 +164,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "expect field FixtureProbe.ups 3\n"
        "expect field FixtureProbe.clicks 2\n"},
       {"object and text fields: shown, hidden, gone; arrays by index",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "expect shown FixtureProbe.panel yes\n"
        "expect text FixtureProbe.labels 1 \"second\"\n"
        "expect text FixtureProbe.labels[0] \"ready\"\n"
@@ -184,7 +184,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "expect field FixtureProbe.events 1\n"
        "expect shown FixtureProbe.flag yes\n"},
       {"game state by field and index; select taps the icon of the item's slot",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "expect state positions[1] -1\n"
        "set state positions[1] 7\n"
        "select 7\n"
@@ -196,7 +196,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
        "call FixtureProbe.Pick 4\n"
        "expect field FixtureProbe.picked 4\n"},
       {"keys held together",
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "key c\n"
        "expect field FixtureProbe.keys 0\n"
        "key lshift+c\n"
@@ -207,7 +207,7 @@ TEST(ToolsPlay, FixtureScriptsPass) {
       {"restart keeps the store; launch starts where it is",
        "set store presentScene \"roomX\"\n"
        "set store fairy3_get 2\n"
-       "launch Fixture\n"
+       "launch Fixture\nframes 1\n"
        "expect state presentScene roomX\n"
        "expect state fairy3_get true\n"
        "set state fairy5_get true\n"
@@ -246,50 +246,50 @@ TEST(ToolsPlay, FailuresNameFileLineExpectedAndGot) {
       {"tap Click\n", "t.play:1: expected tap on a launched app, got no app (launch first)"},
       {"launch Nowhere\n", "t.play:1: expected scene Nowhere started, got none"},
       {"launch Fixture\nlaunch Fixture\n", "t.play:2: expected launch before the app runs, got a running app"},
-      {"launch Fixture\ntap Pick 3\n", "t.play:2: expected a control bound to Pick \"3\", got none"},
-      {"launch Fixture\ntap Later\n",
-       "t.play:2: expected a control bound to Later that a tap reaches, got 1 bound, all inactive or covered"},
-      {"launch Fixture\nexpect tappable Say zzz\n", "t.play:2: expected a control bound to Say \"zzz\" that a tap"},
-      {"launch Fixture\nexpect untappable Click\n", "t.play:2: expected Click untappable, got a reachable control"},
-      {"launch Fixture\nrelease\n", "t.play:2: expected a press before release, got none"},
-      {"launch Fixture\nexpect field FixtureProbe.clicks 2\n", "t.play:2: expected FixtureProbe.clicks 2, got 0"},
-      {"launch Fixture\nexpect field FixtureProbe.nothing 1\n",
-       "t.play:2: expected a field FixtureProbe.nothing, got FixtureProbe has no registered field nothing"},
-      {"launch Fixture\nexpect field Nobody.x 1\n", "t.play:2: expected a live Nobody, got none"},
-      {"launch Fixture\nexpect text FixtureProbe.label \"x\"\n", "t.play:2: expected FixtureProbe.label \"x\", got \"ready\""},
-      {"launch Fixture\nexpect text FixtureProbe.labels 5 \"x\"\n",
-       "t.play:2: expected FixtureProbe.labels[5] \"x\", got index 5 out of range (size 2)"},
-      {"launch Fixture\nexpect shown FixtureProbe.panel gone\n", "t.play:2: expected FixtureProbe.panel shown gone, got yes"},
-      {"launch Fixture\nexpect state status[3] got\n", "t.play:2: expected status[3] got, got "},
-      {"launch Fixture\nset state jpn maybe\n",
-       "t.play:2: expected a value for Global.jpn, got \"maybe\" is not a value of kind bool"},
-      {"launch Fixture\nselect 8\n", "t.play:2: expected item 8 in an inventory slot, got in none"},
-      {"launch Fixture\nexpect sounds \"0\"\n", "t.play:2: expected sounds \"0\", got \"\""},
-      {"launch Fixture\nexpect music 0\n", "t.play:2: expected music 0, got no live AudioManager"},
-      {"launch Fixture\nexpect log \"said\"\n", "t.play:2: expected a log line with \"said\", got no new log line"},
-      {"launch Fixture\ntap Say hello\nexpect log \"said\"\nexpect log \"said\"\n",
-       "t.play:4: expected a log line with \"said\", got no new log line"},
-      {"launch Fixture\nuntil-scene Other 0.5\n", "t.play:2: expected scene Other within 0.5 s, got Fixture"},
-      {"launch Fixture\nexpect view room1\n", "t.play:2: expected view \"room1\", got \"\""},
-      {"launch Fixture\ngoto room1\n", "t.play:2: expected a live Move (the game scene), got none"},
-      {"launch Fixture\ncall FixtureProbe.Pick one\n", "t.play:2: expected an int argument for FixtureProbe.Pick"},
-      {"launch Fixture\ncall FixtureProbe.Fly\n", "t.play:2: expected a handler FixtureProbe.Fly, got none"},
-      {"launch Fixture\nkey lshift+q\n", "t.play:2: expected a key (lshift, rshift, c, escape, space, return), got \"q\""},
-      {"launch Fixture\nframes many\n", "t.play:2: expected a number of frames from 0 to 36000, got \"many\""},
-      {"launch Fixture\nframes 99999999999\n", "t.play:2: expected a number of frames from 0 to 36000, got \"99999"},
-      {"launch Fixture\nframes 36001\n", "t.play:2: expected a number of frames from 0 to 36000, got \"36001\""},
-      {"launch Fixture\nwait inf\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"inf\""},
-      {"launch Fixture\nwait nan\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"nan\""},
-      {"launch Fixture\nwait -0.1\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"-0.1\""},
-      {"launch Fixture\nuntil-view room1 1e9\n", "t.play:2: expected a number of seconds from 0 to 3600, got \"1e9\""},
-      {"launch Fixture\ncall FixtureProbe.Pick 4294967297\n", "t.play:2: expected an int argument for FixtureProbe.Pick"},
-      {"launch Fixture\ntap-at left 5\n", "t.play:2: expected an x in canvas pixels, got \"left\""},
-      {"launch Fixture\nrelease-at 5 nan\n", "t.play:2: expected a y in canvas pixels, got \"nan\""},
-      {"launch Fixture\nad watch\n", "t.play:2: expected a rewarded video showing, got none"},
-      {"launch Fixture\nexpect banner shown\n", "t.play:2: expected banner shown, got none"},
-      {"launch Fixture\nexpect url \"https://example.com\"\n", "t.play:2: expected url \"https://example.com\", got none"},
+      {"launch Fixture\nframes 1\ntap Pick 3\n", "t.play:3: expected a control bound to Pick \"3\", got none"},
+      {"launch Fixture\nframes 1\ntap Later\n",
+       "t.play:3: expected a control bound to Later that a tap reaches, got 1 bound, all inactive or covered"},
+      {"launch Fixture\nframes 1\nexpect tappable Say zzz\n", "t.play:3: expected a control bound to Say \"zzz\" that a tap"},
+      {"launch Fixture\nframes 1\nexpect untappable Click\n", "t.play:3: expected Click untappable, got a reachable control"},
+      {"launch Fixture\nframes 1\nrelease\n", "t.play:3: expected a press before release, got none"},
+      {"launch Fixture\nframes 1\nexpect field FixtureProbe.clicks 2\n", "t.play:3: expected FixtureProbe.clicks 2, got 0"},
+      {"launch Fixture\nframes 1\nexpect field FixtureProbe.nothing 1\n",
+       "t.play:3: expected a field FixtureProbe.nothing, got FixtureProbe has no registered field nothing"},
+      {"launch Fixture\nframes 1\nexpect field Nobody.x 1\n", "t.play:3: expected a live Nobody, got none"},
+      {"launch Fixture\nframes 1\nexpect text FixtureProbe.label \"x\"\n", "t.play:3: expected FixtureProbe.label \"x\", got \"ready\""},
+      {"launch Fixture\nframes 1\nexpect text FixtureProbe.labels 5 \"x\"\n",
+       "t.play:3: expected FixtureProbe.labels[5] \"x\", got index 5 out of range (size 2)"},
+      {"launch Fixture\nframes 1\nexpect shown FixtureProbe.panel gone\n", "t.play:3: expected FixtureProbe.panel shown gone, got yes"},
+      {"launch Fixture\nframes 1\nexpect state status[3] got\n", "t.play:3: expected status[3] got, got "},
+      {"launch Fixture\nframes 1\nset state jpn maybe\n",
+       "t.play:3: expected a value for Global.jpn, got \"maybe\" is not a value of kind bool"},
+      {"launch Fixture\nframes 1\nselect 8\n", "t.play:3: expected item 8 in an inventory slot, got in none"},
+      {"launch Fixture\nframes 1\nexpect sounds \"0\"\n", "t.play:3: expected sounds \"0\", got \"\""},
+      {"launch Fixture\nframes 1\nexpect music 0\n", "t.play:3: expected music 0, got no live AudioManager"},
+      {"launch Fixture\nframes 1\nexpect log \"said\"\n", "t.play:3: expected a log line with \"said\", got no new log line"},
+      {"launch Fixture\nframes 1\ntap Say hello\nexpect log \"said\"\nexpect log \"said\"\n",
+       "t.play:5: expected a log line with \"said\", got no new log line"},
+      {"launch Fixture\nframes 1\nuntil-scene Other 0.5\n", "t.play:3: expected scene Other within 0.5 s, got Fixture"},
+      {"launch Fixture\nframes 1\nexpect view room1\n", "t.play:3: expected view \"room1\", got \"\""},
+      {"launch Fixture\nframes 1\ngoto room1\n", "t.play:3: expected a live Move (the game scene), got none"},
+      {"launch Fixture\nframes 1\ncall FixtureProbe.Pick one\n", "t.play:3: expected an int argument for FixtureProbe.Pick"},
+      {"launch Fixture\nframes 1\ncall FixtureProbe.Fly\n", "t.play:3: expected a handler FixtureProbe.Fly, got none"},
+      {"launch Fixture\nframes 1\nkey lshift+q\n", "t.play:3: expected a key (lshift, rshift, c, escape, space, return), got \"q\""},
+      {"launch Fixture\nframes 1\nframes many\n", "t.play:3: expected a number of frames from 0 to 36000, got \"many\""},
+      {"launch Fixture\nframes 1\nframes 99999999999\n", "t.play:3: expected a number of frames from 0 to 36000, got \"99999"},
+      {"launch Fixture\nframes 1\nframes 36001\n", "t.play:3: expected a number of frames from 0 to 36000, got \"36001\""},
+      {"launch Fixture\nframes 1\nwait inf\n", "t.play:3: expected a number of seconds from 0 to 3600, got \"inf\""},
+      {"launch Fixture\nframes 1\nwait nan\n", "t.play:3: expected a number of seconds from 0 to 3600, got \"nan\""},
+      {"launch Fixture\nframes 1\nwait -0.1\n", "t.play:3: expected a number of seconds from 0 to 3600, got \"-0.1\""},
+      {"launch Fixture\nframes 1\nuntil-view room1 1e9\n", "t.play:3: expected a number of seconds from 0 to 3600, got \"1e9\""},
+      {"launch Fixture\nframes 1\ncall FixtureProbe.Pick 4294967297\n", "t.play:3: expected an int argument for FixtureProbe.Pick"},
+      {"launch Fixture\nframes 1\ntap-at left 5\n", "t.play:3: expected an x in canvas pixels, got \"left\""},
+      {"launch Fixture\nframes 1\nrelease-at 5 nan\n", "t.play:3: expected a y in canvas pixels, got \"nan\""},
+      {"launch Fixture\nframes 1\nad watch\n", "t.play:3: expected a rewarded video showing, got none"},
+      {"launch Fixture\nframes 1\nexpect banner shown\n", "t.play:3: expected banner shown, got none"},
+      {"launch Fixture\nframes 1\nexpect url \"https://example.com\"\n", "t.play:3: expected url \"https://example.com\", got none"},
       {"expect store presentScene \"room1\"\n", "t.play:1: expected store presentScene room1, got absent"},
-      {"launch Fixture\nshot s.png\n", "t.play:2: expected a picture in s.png, got this build has no picture back end"},
+      {"launch Fixture\nframes 1\nshot s.png\n", "t.play:3: expected a picture in s.png, got this build has no picture back end"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
@@ -307,7 +307,7 @@ TEST(ToolsPlay, FilesReportFailuresAndTheSummary) {
   TempDir dir;
   std::ostringstream out;
   EXPECT_EQ(play::playFiles({passing, stops, malformed}, fixtureOptions(dir.path), out), 2);
-  EXPECT_EQ(out.str(), stops + ":4: expected FixtureProbe.clicks 2, got 1\n" +
+  EXPECT_EQ(out.str(), stops + ":5: expected FixtureProbe.clicks 2, got 1\n" +
                            malformed + ":3: expected tap HANDLER [ARG], got no argument\n" +
                            malformed + ":4: expected a command, got \"frobnicate 3\"\n" +
                            "1 passed, 2 failed\n");
