@@ -142,6 +142,12 @@ std::vector<eng::Problem> shieldProblems(const std::string& assetRoot, const std
   eng::TemplatePtr t = rt.loader().load(name, &rt);
   GameObject* root = t ? rt.instantiate(t).get() : nullptr;
   if (!root) return {};
+  // Taps are judged on the tree as the file lays it out: no Start runs, yet the hit test
+  // must count each behaviour as past its first frame.
+  rt.forEachObject([](GameObject& o) {
+    for (auto& c : o.components())
+      if (auto* b = dynamic_cast<eng::Behaviour*>(c.get())) b->started = true;
+  });
   Walk walk{rt, *root, t->file, {}, {}};
   walk.check("");
   std::vector<GameObject*> hidden;
