@@ -15,8 +15,8 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/explore/*.cpp src/fa
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})
 target_link_libraries(firtree PRIVATE platform)
-set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_redraw,_web_scene,_web_view)
+set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_redraw,_web_scene,_web_view,_web_control)
 target_link_options(firtree PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0
   -sEXPORTED_FUNCTIONS=${FIRTREE_WEB_EXPORTS}
-  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency)
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,stringToUTF8,HEAPF32,addRunDependency,removeRunDependency)

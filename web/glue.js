@@ -333,16 +333,31 @@ const FT = {
         },
       ],
       onRuntimeInitialized: FT.listen,
+      postRun: [() => (theModuleStarted = true)],
       print: (line) => console.log(line),
       printErr: (line) => console.error(line),
     };
   },
 };
 
-// The small hook the browser tests read: the scene and the room view now shown.
+// The small hook the browser tests read: the scene and the room view now shown, and where
+// on the page (CSS pixels) a tap reaches the control bound to a handler.
+const ready = () => !!(window.Module && Module.calledRun && theModuleStarted);
+let theModuleStarted = false;
 window.firtree = {
-  scene: () => (window.Module && Module._web_scene ? Module.UTF8ToString(Module._web_scene()) : ""),
-  view: () => (window.Module && Module._web_view ? Module.UTF8ToString(Module._web_view()) : ""),
+  scene: () => (ready() ? Module.UTF8ToString(Module._web_scene()) : ""),
+  view: () => (ready() ? Module.UTF8ToString(Module._web_view()) : ""),
+  control(handler) {
+    if (!ready()) return null;
+    const out = Module._malloc(8), name = Module._malloc(handler.length * 3 + 1);
+    Module.stringToUTF8(handler, name, handler.length * 3 + 1);
+    const found = Module._web_control(name, out);
+    const [x, y] = Module.HEAPF32.subarray(out >> 2, (out >> 2) + 2);
+    Module._free(out);
+    Module._free(name);
+    const r = FT.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    return found ? { x: r.left + x / dpr, y: r.top + y / dpr } : null;
+  },
 };
 
 FT.start();

@@ -16,10 +16,12 @@ constexpr int kDefaultFps = 60;            // until the game sets its own rate
 }  // namespace
 
 WebApp::WebApp(const std::string& assetRoot)
-    : rt_(RuntimeOptions{assetRoot, "", "SplashScene"}, audio_, host_) {}
+    : store_("/store/store.json", host_), rt_(RuntimeOptions{assetRoot, store_.path(), "SplashScene"}, audio_, host_) {}
 
 void WebApp::run() {
+  store_.load();
   rt_.start();
+  store_.save();
   emscripten_request_animation_frame_loop(&WebApp::tick, this);
 }
 
@@ -34,6 +36,7 @@ void WebApp::frame(double now) {
   if (canvas_.takeStale()) dirty_ = true;
   if (now >= next_) {
     rt_.frame(static_cast<float>(std::min(now - last_, kMaxFrameTime)));
+    store_.save();
     last_ = now;
     const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
     next_ = next_ + period < now ? now + period : next_ + period;  // late: no burst of frames
@@ -41,14 +44,16 @@ void WebApp::frame(double now) {
   }
   if (!dirty_) return;
   dirty_ = false;
-  canvas_.draw(rt_.drawList(), fitCanvas(canvas_.width(), canvas_.height()));
+  canvas_.draw(rt_.drawList(), letterbox());
 }
+
+Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.height()); }
 
 // A press in a bar reaches nothing; once pressed, moves and the release go on wherever
 // they are (the page captures the pointer, so a press that leaves the canvas still ends).
 void WebApp::pointer(PointerPhase phase, float x, float y) {
   Vec2 p;
-  const bool inside = windowToCanvas(fitCanvas(canvas_.width(), canvas_.height()), x, y, p);
+  const bool inside = windowToCanvas(letterbox(), x, y, p);
   if (phase == PointerPhase::Down) {
     if (!inside || pressed_) return;
     pressed_ = true;
@@ -76,6 +81,7 @@ void WebApp::setVisible(bool visible) {
   paused_ = !visible;
   audio_.pauseAll(paused_);
   rt_.pause(paused_);
+  store_.save();
   last_ = -1;
   dirty_ = true;
 }

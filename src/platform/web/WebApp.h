@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/letterbox.h"
 #include "platform/runtime.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebHost.h"
+#include "platform/web/WebStore.h"
 
 namespace eng::web {
 
@@ -27,6 +29,8 @@ class WebApp {
   void setVisible(bool visible);
   void redraw() { dirty_ = true; }
   Runtime& runtime() { return rt_; }
+  // Where the 1080 × 1920 canvas sits in the page's canvas now.
+  Letterbox letterbox() const;
 
  private:
   static int tick(double nowMs, void* self);  // EM_BOOL: keep the loop going
@@ -35,6 +39,7 @@ class WebApp {
   WebHost host_;
   WebAudio audio_;
   WebCanvas canvas_;
+  WebStore store_;
   Runtime rt_;
   double last_ = -1, next_ = 0;
   bool paused_ = false, dirty_ = true, pressed_ = false;

@@ -2,10 +2,13 @@
 // (events from web/glue.js, and the small test hook the browser tests read).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "platform/letterbox.h"
 #include "platform/object.h"
 #include "platform/web/WebApp.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -59,6 +62,30 @@ EMSCRIPTEN_KEEPALIVE const char* web_view() {
     for (const auto& c : stage.get()->children())
       if (!c->destroyed() && !c->pendingDestroy()) view = c->name;
   return view.c_str();
+}
+
+// Where a tap reaches the control that a click binds to `handler`: its centre in canvas
+// device pixels, written to out[0], out[1]; false when no such control is live and on top.
+EMSCRIPTEN_KEEPALIVE int web_control(const char* handler, float* out) {
+  if (!theApp) return 0;
+  eng::Runtime& rt = theApp->runtime();
+  bool found = false;
+  rt.forEachObject([&](eng::GameObject& o) {
+    for (const auto& c : o.components()) {
+      if (c->typeName() != eng::Button::kType || !o.activeInHierarchy()) continue;
+      auto* b = static_cast<eng::Button*>(c.get());
+      const bool bound = std::any_of(b->onClick.begin(), b->onClick.end(),
+                                     [handler](const eng::Binding& x) { return x.handler == handler; });
+      const eng::Rect r = o.worldRect();
+      const eng::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+      if (!bound || rt.hitTest(at) != b) continue;
+      const eng::Letterbox box = theApp->letterbox();
+      out[0] = box.x + at.x * box.scale;  // later in tree order is drawn over earlier ones
+      out[1] = box.y + at.y * box.scale;
+      found = true;
+    }
+  });
+  return found ? 1 : 0;
 }
 }
 

@@ -1,0 +1,52 @@
+// Shared by the browser tests: the built site served on 127.0.0.1, Debian's Chromium
+// driven by playwright-core, phone contexts, and the game's test hook.
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+export const site = process.env.FIRTREE_WEB_SITE || join(root, "build-web", "site");
+
+export async function serve() {
+  const server = spawn("python3", [join(root, "web", "serve.py"), site, "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+  const [chunk] = await once(server.stdout, "data");
+  return { url: String(chunk).trim(), close: () => server.kill() };
+}
+
+// Chromium from PATH (or FIRTREE_CHROMIUM); no background connections on a closed network.
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.FIRTREE_CHROMIUM || "/usr/bin/chromium",
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+}
+
+export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+// A page that records what the browser console says.
+export async function openPage(context) {
+  const page = await context.newPage();
+  page.errors = [];
+  page.logs = [];
+  page.on("console", (m) => (m.type() === "error" ? page.errors : page.logs).push(m.text()));
+  page.on("pageerror", (e) => page.errors.push(`uncaught: ${e.message}`));
+  return page;
+}
+
+export async function untilScene(page, scene, timeout = 15000) {
+  await page.waitForFunction((s) => window.firtree && firtree.scene() === s, scene, { timeout, polling: 50 });
+}
+
+export async function untilView(page, view, timeout = 5000) {
+  await page.waitForFunction((v) => window.firtree && firtree.view() === v, view, { timeout, polling: 50 });
+}
+
+// A real touch tap where the control bound to `handler` is drawn.
+export async function tap(page, handler, timeout = 5000) {
+  const at = await page.waitForFunction((h) => window.firtree && firtree.control(h), handler, { timeout, polling: 50 });
+  const { x, y } = await at.jsonValue();
+  await page.touchscreen.tap(x, y);
+}

@@ -1,0 +1,75 @@
+// The game in a phone's browser: played by touch, continued after a reload, started
+// offline, and going on when storage is refused.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { launch, openPage, phone, serve, tap, untilScene, untilView } from "./browser.mjs";
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function newGameToRoom1(page) {
+  await untilScene(page, "TitleScene");
+  await tap(page, "PushStartButton");
+  await untilScene(page, "OpeningScene");
+  await tap(page, "Startbutton");
+  await untilScene(page, "GameScene");
+  await untilView(page, "room1");
+}
+
+test("touch from the splash to room 2, then a reload continues there", async () => {
+  const context = await browser.newContext(phone);
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await untilScene(page, "SplashScene");
+  await newGameToRoom1(page);
+  await tap(page, "Gotoroom2");
+  await untilView(page, "room2");
+  assert.deepEqual(page.errors, []);
+
+  await page.reload();
+  await untilScene(page, "TitleScene");
+  await tap(page, "OnLoadBtn");
+  await untilScene(page, "GameScene");
+  await untilView(page, "room2");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("after one visit the game starts and plays offline", async () => {
+  const context = await browser.newContext(phone);
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await untilScene(page, "TitleScene");
+  await context.setOffline(true);
+  await page.reload();
+  await newGameToRoom1(page);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("with storage refused the game still plays, with one error line", async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    Object.defineProperty(window, "localStorage", {
+      get() {
+        throw new DOMException("The operation is insecure.", "SecurityError");
+      },
+    });
+  });
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await newGameToRoom1(page);
+  await tap(page, "Gotoroom2");
+  await untilView(page, "room2");
+  assert.equal(page.errors.length, 1, page.errors.join("\n"));
+  assert.match(page.errors[0], /storage/);
+  await context.close();
+});
