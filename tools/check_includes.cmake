@@ -9,6 +9,7 @@ set(RULES
   "platform: platform"
   "platform/headless: platform"
   "platform/sdl: platform"
+  "platform/web: platform"
   "core: ${ENGINE}"
   "frontend: core ${ENGINE}"
   "fairies: core ${ENGINE}"

@@ -1,10 +1,18 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/runtime.h"
 
 namespace eng {
+
+void reportStaleHandle(const char* type) {
+  const std::string line =
+      std::string("a ") + type + " handle without a target (destroyed, or never set) was used; its writes go nowhere";
+  if (Runtime* rt = Runtime::current()) rt->log(line, true);
+  else std::cerr << "ERROR: " << line << "\n";
+}
 
 GameObject* Obj::get() const {
   auto s = p_.lock();

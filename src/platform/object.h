@@ -23,6 +23,10 @@ class RefBase {
   std::weak_ptr<Component> p_;
 };
 
+// Debug builds: an error line, once per type, when `->` on a gone handle reaches the
+// stand-in, so that a stale reference shows.
+void reportStaleHandle(const char* type);
+
 // A handle to a widget component. Once the component (or its object) is destroyed the
 // handle reads as gone; `->` on a gone handle reaches a harmless stand-in, so a write
 // through a stale reference does nothing instead of crashing. Game behaviours refer to
@@ -36,6 +40,10 @@ class Ref : public RefBase {
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
     if (T* t = get()) return t;
+#ifndef NDEBUG
+    static const bool reported = (reportStaleHandle(T::kType), true);
+    (void)reported;
+#endif
     static T standIn;  // absorbs writes through a handle whose target is gone
     return &standIn;
   }

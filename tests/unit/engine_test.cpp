@@ -82,6 +82,12 @@ Keeper* Keeper::instance = nullptr;
 void Keeper::Register(ClassBuilder<Keeper>& b) { b.field("value", &Keeper::value); }
 ENG_REGISTER(Keeper);
 
+// A widget of the tests' own, so that no other test has reported its stale handles before.
+class Gauge : public Component {
+  ENG_COMPONENT(Gauge);
+  float level = 0;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -383,4 +389,23 @@ TEST_F(EngineTest, AFrameIsPresentedWhenAnyDrawnPropertyChanged) {
   rt->find("t").GetComponent<Text>()->lineSpacing = 1.5f;
   rt->frame(0.1f);
   EXPECT_TRUE(rt->drawChanged());
+}
+
+TEST_F(EngineTest, AStaleHandleIsReportedOncePerTypeInDebugBuilds) {
+  file("scenes/S", R"({"name": "S", "children": []})");
+  boot("S");
+  auto gauge = std::make_shared<Gauge>();
+  Ref<Gauge> stale(gauge);
+  gauge.reset();
+  host.lines.clear();
+  stale->level = 1;
+  stale->level = 2;
+  Ref<Gauge>()->level = 3;
+#ifdef NDEBUG
+  const size_t expected = 0;
+#else
+  const size_t expected = 1;
+#endif
+  ASSERT_EQ(host.lines.size(), expected);
+  for (const auto& line : host.lines) EXPECT_NE(line.find("ERROR: a Gauge handle without a target"), std::string::npos) << line;
 }
