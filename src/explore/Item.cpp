@@ -15,6 +15,14 @@ Global* state(const char* who) {
 
 const std::string kOutOfRange = "アイテム番号が間違っています アイテム番号：";
 
+// The lowest slot that holds no item: -1, or anything else that is no item number (a
+// damaged store), so that such a slot is not lost for good; -1 when all are taken.
+int freeSlot(const std::vector<int>& positions, int totalItems) {
+  for (size_t i = 0; i < positions.size(); ++i)
+    if (positions[i] < 0 || positions[i] >= totalItems) return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace
 
 void Item::Register(eng::ClassBuilder<Item>& b) {
@@ -154,7 +162,7 @@ void Item::OnGet(int itemNumber) {
   }
   g->status[itemNumber] = "got";
   // A full inventory leaves the item without a slot; the rest still happens.
-  if (const int slot = slotOf(-1); slot >= 0) {
+  if (const int slot = freeSlot(g->positions, totalItems); slot >= 0) {
     g->positions[slot] = itemNumber;
     images[slot]->sprite = eng::Resources::LoadSprite("icons/icon" + std::to_string(itemNumber));
     list[slot].SetActive(true);

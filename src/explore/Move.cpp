@@ -6,11 +6,20 @@ void Move::Register(eng::ClassBuilder<Move>& b) { b.handler("OnMove", &Move::OnM
 
 void Move::Awake() { stage = eng::Find("stage"); }
 
+namespace {
+const std::string kFirstView = "room1";
+}
+
 void Move::OnMove(std::string sceneName) {
   eng::TemplatePtr view = eng::Resources::LoadTemplate("gameScenes/" + sceneName);
   if (!view) {
     eng::Debug::LogError(sceneName + " : ゲームシーンのプレハブが見つかりません");
-    return;
+    // With no view on screen yet (a damaged save), the game opens in the first room
+    // rather than on a black stage; the rest of the save is kept.
+    if (now || sceneName == kFirstView) return;
+    sceneName = kFirstView;
+    view = eng::Resources::LoadTemplate("gameScenes/" + sceneName);
+    if (!view) return;
   }
   now.Destroy();
   now = eng::Instantiate(view);

@@ -145,7 +145,9 @@ void PlayerPrefs::DeleteAll() {
 }
 
 void PlayerPrefs::Save() {
-  if (rt() && !rt()->store().flush()) rt()->log("could not write the store: " + rt()->store().path(), true);
+  if (rt()) rt()->store().flush();  // a failure is logged by the store
 }
+
+bool PlayerPrefs::SaveFailed() { return rt() && rt()->store().failed(); }
 
 }  // namespace eng

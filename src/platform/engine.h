@@ -96,6 +96,9 @@ void SetInt(const std::string& key, int v);
 void SetString(const std::string& key, const std::string& v);
 void DeleteAll();
 void Save();
+// True once progress could not be written in this run: a failed save, or a store kept in
+// memory only (it cannot be read, or another copy of the game holds its folder).
+bool SaveFailed();
 }  // namespace PlayerPrefs
 
 }  // namespace eng

@@ -1,12 +1,14 @@
 #include "platform/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -14,80 +16,250 @@ namespace eng {
 
 namespace {
 
-std::string readFile(const std::string& path, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  if (!in) return "";
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// What is shown of a key in a log line: a damaged file may hold anything there.
+std::string shown(const std::string& key) {
+  constexpr size_t kMax = 40;
+  std::string out;
+  for (unsigned char c : key.substr(0, kMax)) out += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+  return "\"" + out + (key.size() > kMax ? "…" : "") + "\"";
 }
 
-bool writeAndSync(const std::string& path, const std::string& data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
+std::string folderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string baseOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+bool writeAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ::close(fd);
+      if (n == 0) errno = EIO;
       return false;
     }
     done += static_cast<size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
+  return true;
 }
 
-void syncFolder(const std::string& file) {
-  std::string dir = std::filesystem::path(file).parent_path().string();
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// A new file under a name no other file has: `stem` + "-" + pid + "-" + a counter.
+int createUnique(const std::string& stem, std::string& name) {
+  static unsigned counter = 0;
+  for (int tries = 0; tries < 100; ++tries) {
+    name = stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
+
+// Writes `data` to a new file, synced; "" or the failed step.
+std::string writeNew(const std::string& stem, const std::string& data, std::string& name, int& err) {
+  const int fd = createUnique(stem, name);
+  if (fd < 0) {
+    err = errno;
+    return "open";
+  }
+  std::string step;
+  if (!writeAll(fd, data)) step = "write";
+  else if (::fsync(fd) != 0) step = "fsync";
+  if (!step.empty()) err = errno;
+  if (::close(fd) != 0 && step.empty()) {
+    err = errno;
+    step = "close";
+  }
+  if (!step.empty()) ::unlink(name.c_str());
+  return step;
+}
+
+bool syncFolder(const std::string& file, int& err) {
+  const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) err = errno;
+  ::close(fd);
+  return ok;
+}
+
+std::string reason(int err) { return std::strerror(err); }
 
 }  // namespace
 
+// One file as read: its values, or why there are none.
+struct PrefStore::Read {
+  enum Kind { Ok, Absent, Damaged, Unreadable } kind = Absent;
+  std::string why;  // Damaged, Unreadable: for the log line
+  std::string text;
+  std::map<std::string, Value> values;
+  std::vector<std::string> refused;
+};
+
 PrefStore::PrefStore(std::string path) : path_(std::move(path)) {}
 
-bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out) {
+PrefStore::~PrefStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+PrefStore::PrefStore(PrefStore&& o) noexcept
+    : path_(std::move(o.path_)),
+      values_(std::move(o.values_)),
+      dirty_(o.dirty_),
+      writable_(o.writable_),
+      failed_(o.failed_),
+      lockFd_(o.lockFd_),
+      log_(o.log_),
+      logCtx_(o.logCtx_) {
+  o.lockFd_ = -1;
+}
+
+bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>* refused) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return false;
   std::map<std::string, Value> values;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const std::string& key = it.key();
     const nlohmann::json& v = it.value();
-    if (v.is_number_integer()) {
-      values[key] = v.get<int>();
-    } else if (v.is_string()) {
-      values[key] = v.get<std::string>();
-    } else {
-      return false;  // a value of a kind the store never writes: the file is damaged
+    const bool isInt = v.is_number_integer() &&
+                       (v.is_number_unsigned() ? v.get<uint64_t>() <= INT_MAX
+                                               : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX);
+    if (isInt) {
+      values[it.key()] = static_cast<int>(v.get<int64_t>());
+    } else if (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxStringBytes) {
+      values[it.key()] = v.get<std::string>();
+    } else if (refused) {
+      refused->push_back(it.key());
     }
   }
   out = std::move(values);
   return true;
 }
 
+// Never blocks (a FIFO, a device) and never reads more than a store can hold.
+PrefStore::Read PrefStore::read(const std::string& file) const {
+  Read r;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return r;
+    const bool notAFile = err == ELOOP || err == ENXIO;
+    r.kind = notAFile ? Read::Damaged : Read::Unreadable;
+    r.why = notAFile ? "is not a regular file" : "cannot be read (" + reason(err) + ")";
+    return r;
+  }
+  struct stat st {};
+  r.kind = Read::Damaged;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    r.why = "is not a regular file";
+  } else if (static_cast<size_t>(st.st_size) > kMaxFileBytes) {
+    r.why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else {
+    std::string text(kMaxFileBytes + 1, '\0');
+    size_t got = 0;
+    ssize_t n = 0;
+    while (got < text.size() && ((n = ::read(fd, text.data() + got, text.size() - got)) > 0 || (n < 0 && errno == EINTR)))
+      if (n > 0) got += static_cast<size_t>(n);
+    text.resize(got);
+    if (n < 0) {
+      r.kind = Read::Unreadable;
+      r.why = "cannot be read (" + reason(errno) + ")";
+    } else if (got > kMaxFileBytes) {
+      r.why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    } else if (!parse(text, r.values, &r.refused)) {
+      r.why = "is damaged";
+    } else {
+      r.kind = Read::Ok;
+      r.text = std::move(text);
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
+void PrefStore::log(const std::string& line) const {
+  if (log_) log_(logCtx_, line);
+}
+
+void PrefStore::take(const Read& r) {
+  values_ = r.values;
+  if (r.refused.empty()) return;
+  std::string keys;
+  for (size_t i = 0; i < r.refused.size() && i < 5; ++i) keys += (i ? ", " : "") + shown(r.refused[i]);
+  if (r.refused.size() > 5) keys += ", …";
+  log("store file " + path_ + ": " + std::to_string(r.refused.size()) +
+      " value(s) of a wrong kind or out of range read as absent: " + keys);
+}
+
+void PrefStore::keepInMemory(const std::string& line) {
+  writable_ = false;
+  failed_ = true;
+  log(line + "; progress is kept in memory only and will not be saved");
+}
+
+// One copy of the game at a time writes into a save folder.
+bool PrefStore::lockFolder() {
+  const std::string lock = path_ + ".lock";
+  lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) lockFd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without a lock file (a read-only folder) the saves themselves will fail and say so.
+  if (lockFd_ < 0) return true;
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+  ::close(lockFd_);
+  lockFd_ = -1;
+  return false;
+}
+
+// Temporaries left by a copy that was killed mid-save; ours alone while the lock is held.
+void PrefStore::removeTemporaries() const {
+  DIR* d = ::opendir(folderOf(path_).c_str());
+  if (!d) return;
+  const std::string base = baseOf(path_);
+  const std::string stems[] = {base + ".tmp-", base + ".bak.tmp-"};
+  while (dirent* e = ::readdir(d))
+    for (const std::string& stem : stems)
+      if (std::strncmp(e->d_name, stem.c_str(), stem.size()) == 0)
+        ::unlink((folderOf(path_) + "/" + e->d_name).c_str());
+  ::closedir(d);
+}
+
 void PrefStore::open(LogFn log, void* ctx) {
+  log_ = log;
+  logCtx_ = ctx;
   values_.clear();
   dirty_ = false;
+  writable_ = true;
+  failed_ = false;
   if (path_.empty()) return;
-  bool exists = false;
-  const std::string text = readFile(path_, exists);
-  if (exists && parse(text, values_)) return;
-  bool backupExists = false;
-  const std::string backup = readFile(path_ + ".bak", backupExists);
-  if (!exists && !backupExists) return;  // a fresh install
-  const bool restored = backupExists && parse(backup, values_);
-  if (!restored) values_.clear();
-  if (log)
-    log(ctx, "store file " + path_ + (exists ? " is damaged; " : " is missing; ") +
-                 (restored ? "loaded its backup" : "starting empty"));
+  const bool locked = lockFolder();
+  if (locked && lockFd_ >= 0) removeTemporaries();
+  const Read main = read(path_);
+  if (main.kind == Read::Ok) take(main);
+  if (!locked) {
+    if (main.kind != Read::Ok) take(read(path_ + ".bak"));
+    keepInMemory("store folder " + folderOf(path_) + " is in use by another copy of the game");
+    return;
+  }
+  if (main.kind == Read::Ok) return;
+  const Read backup = read(path_ + ".bak");
+  if (main.kind == Read::Absent && backup.kind == Read::Absent) return;  // a fresh install
+  if (backup.kind == Read::Ok) take(backup);
+  std::string line = "store file " + path_ + " " + (main.kind == Read::Absent ? "is missing" : main.why) + "; ";
+  if (backup.kind == Read::Unreadable) line += "its backup " + backup.why + "; ";
+  line += backup.kind == Read::Ok ? "loaded its backup" : "starting empty";
+  // What cannot be read may still hold progress: it is never written over.
+  if (main.kind == Read::Unreadable || backup.kind == Read::Unreadable) return keepInMemory(line);
   // The damaged file must never become the backup at the next flush.
-  if (exists) std::rename(path_.c_str(), (path_ + ".damaged").c_str());
+  if (main.kind == Read::Damaged && ::rename(path_.c_str(), (path_ + ".damaged").c_str()) != 0)
+    return keepInMemory(line + "; it cannot be moved aside (" + reason(errno) + ")");
+  this->log(line);
 }
 
 int PrefStore::getInt(const std::string& key, int def) const {
@@ -119,31 +291,75 @@ void PrefStore::deleteAll() {
   dirty_ = true;
 }
 
+bool PrefStore::saveFailed(const std::string& step, int err) {
+  dirty_ = true;
+  failed_ = true;
+  log("could not save the store " + path_ + ": " + step + ": " + reason(err));
+  return false;
+}
+
+// The current generation becomes the backup in one rename, so that a backup is there at
+// every moment: a hard link under a temporary name, or a copy where links fail.
+bool PrefStore::keepBackup(std::string& step, int& err) const {
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep yet
+  const std::string stem = path_ + ".bak.tmp";
+  std::string name;
+  static unsigned counter = 0;
+  bool linked = false;
+  for (int tries = 0; tries < 100 && !linked; ++tries) {
+    name = stem + "-" + std::to_string(::getpid()) + "-l" + std::to_string(counter++);
+    linked = ::link(path_.c_str(), name.c_str()) == 0;
+    if (!linked && errno != EEXIST) break;
+  }
+  if (!linked) {
+    const Read current = read(path_);
+    if (current.kind != Read::Ok) {
+      step = "backup of a store that " + current.why;
+      err = EIO;
+      return false;
+    }
+    step = writeNew(stem, current.text, name, err);
+    if (!step.empty()) {
+      step = "backup " + step;
+      return false;
+    }
+  }
+  if (::rename(name.c_str(), (path_ + ".bak").c_str()) == 0) return true;
+  err = errno;
+  step = "backup rename";
+  ::unlink(name.c_str());
+  return false;
+}
+
 bool PrefStore::flush() {
   dirty_ = false;
   if (path_.empty()) return true;
+  if (!writable_) {
+    dirty_ = true;
+    return false;
+  }
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, v] : values_) {
     if (auto* i = std::get_if<int>(&v)) doc[key] = *i;
     else doc[key] = std::get<std::string>(v);
   }
-  const std::string tmp = path_ + ".tmp";
-  if (!writeAndSync(tmp, doc.dump(1))) {
-    dirty_ = true;
-    return false;
+  // Bytes that are not UTF-8 are replaced rather than refused: a save never throws.
+  const std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string tmp;
+  int err = 0;
+  std::string step = writeNew(path_ + ".tmp", text, tmp, err);
+  if (!step.empty()) return saveFailed(step, err);
+  if (!keepBackup(step, err)) {
+    ::unlink(tmp.c_str());
+    return saveFailed(step, err);
   }
-  std::error_code ec;
-  if (std::filesystem::exists(path_, ec)) {
-    // Keep the current generation as the backup: a hard link, so the store path never
-    // goes missing between the two renames.
-    std::filesystem::remove(path_ + ".bak", ec);
-    std::filesystem::create_hard_link(path_, path_ + ".bak", ec);
+  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    return saveFailed("rename", err);
   }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    dirty_ = true;
-    return false;
-  }
-  syncFolder(path_);
+  if (!syncFolder(path_, err)) return saveFailed("folder sync", err);
   return true;
 }
 

@@ -52,8 +52,10 @@ class CoreApp : public ::testing::Test {
     std::filesystem::remove(storePath());
     std::filesystem::remove(storePath() + ".bak");
   }
-  // Writes into the store file before the app starts.
+  // Writes into the store file before the app starts (a running app, which holds the save
+  // folder, is dropped first).
   void store(const std::string& key, const eng::PrefStore::Value& v) {
+    rt.reset();
     eng::PrefStore s(storePath());
     s.open([](void*, const std::string&) {}, nullptr);
     if (auto* i = std::get_if<int>(&v)) s.setInt(key, *i);

@@ -1,11 +1,16 @@
-// The preference store on its file: atomic writes, backups, damaged files.
+// The preference store on its file: atomic writes, backups, damaged and hostile files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 
 #include "platform/store.h"
 
@@ -19,6 +24,15 @@ struct Logged {
   static void add(void* ctx, const std::string& l) { static_cast<Logged*>(ctx)->lines.push_back(l); }
 };
 
+void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,13 +41,23 @@ class StoreTest : public ::testing::Test {
     fs::create_directories(dir);
     path = (dir / "store.json").string();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+  }
   PrefStore reopen() {
     PrefStore s(path);
     s.open(&Logged::add, &log);
     return s;
   }
-  void write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  // Two generations: "gen" 1 in the backup, 2 in the store.
+  void twoGenerations() {
+    PrefStore s = reopen();
+    s.setInt("gen", 1);
+    ASSERT_TRUE(s.flush());
+    s.setInt("gen", 2);
+    ASSERT_TRUE(s.flush());
+  }
 
   fs::path dir;
   std::string path;
@@ -43,29 +67,32 @@ class StoreTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(StoreTest, ValuesRoundTripAndTheOtherKindReadsAsDefault) {
-  PrefStore s = reopen();
-  s.setInt("positions0", -1);
-  s.setString("status0", "");
-  s.setString("presentScene", "room1");
-  ASSERT_TRUE(s.flush());
+  {
+    PrefStore s = reopen();
+    s.setInt("positions0", -1);
+    s.setString("status0", "");
+    s.setString("presentScene", "room1");
+    s.setString("bytes", "\xff\xfe");  // not UTF-8: replaced, never a failed save
+    ASSERT_TRUE(s.flush());
+  }
   PrefStore t = reopen();
   EXPECT_EQ(t.getInt("positions0", 7), -1);
   EXPECT_EQ(t.getString("status0", "x"), "");
   EXPECT_EQ(t.getInt("presentScene", 5), 5);
   EXPECT_EQ(t.getString("positions0", "d"), "d");
   EXPECT_EQ(t.getInt("absent", 3), 3);
+  EXPECT_EQ(t.getString("bytes", ""), "\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_TRUE(log.lines.empty());
+  // A save leaves the store, its backup and the lock, and no temporary behind.
+  ASSERT_TRUE(t.flush());
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"store.json", "store.json.bak", "store.json.lock"}));
 }
 
 TEST_F(StoreTest, ADamagedFileLoadsTheBackupOrElseStartsEmpty) {
-  {
-    PrefStore s = reopen();
-    s.setInt("gen", 1);
-    ASSERT_TRUE(s.flush());
-    s.setInt("gen", 2);
-    ASSERT_TRUE(s.flush());  // gen 1 is now the backup
-  }
-  const char* damaged[] = {"", "{\"gen\": 3", "not json", "[1, 2]", "{\"gen\": 1.5}", "{\"gen\": [1]}"};
+  twoGenerations();
+  const char* damaged[] = {"", "{\"gen\": 3", "not json", "[1, 2]", "{\"gen\": 3} x"};
   for (const char* text : damaged) {
     write(path, text);
     log.lines.clear();
@@ -74,9 +101,7 @@ TEST_F(StoreTest, ADamagedFileLoadsTheBackupOrElseStartsEmpty) {
     EXPECT_EQ(log.lines.size(), 1u) << text;
     // Flushing after the fallback must not turn the damaged data into the backup.
     ASSERT_TRUE(s.flush());
-    PrefStore back(path + ".bak");
-    back.open(nullptr, nullptr);
-    EXPECT_NE(back.getInt("gen", 0), 3) << text;
+    EXPECT_EQ(read(path + ".bak").find("3"), std::string::npos) << text;
   }
   write(path, "garbage");
   write(path + ".bak", "garbage too");
@@ -84,6 +109,188 @@ TEST_F(StoreTest, ADamagedFileLoadsTheBackupOrElseStartsEmpty) {
   PrefStore s = reopen();
   EXPECT_TRUE(s.values().empty());
   EXPECT_EQ(log.lines.size(), 1u);
+}
+
+namespace {
+
+// A save folder made by `setup` (as the test's own user), then opened and saved by a
+// child process as a plain user, so that permissions hold even for root; the child is
+// killed when it blocks.
+struct HostileCase {
+  const char* name;
+  std::function<void(const fs::path& dir)> setup;
+  const char* effect;      // what the child saw, opening then saving "gen" 9
+  bool untouched = false;  // the store file still holds what setup left there
+};
+
+const std::string kGen1 = "{\"gen\": 1}";
+const std::string kGen2 = "{\"gen\": 2}";
+
+void backupAnd(const fs::path& d, const std::string& store) {
+  write(d / "store.json.bak", kGen1);
+  write(d / "store.json", store);
+}
+
+void unreadable(const fs::path& file) { fs::permissions(file, fs::perms::none); }
+
+const std::vector<HostileCase> kHostile = {
+    {"absent (a fresh install)", [](const fs::path&) {}, "gen=0 keys=0 saving=yes flush=ok logs=0"},
+    {"unreadable, no backup",
+     [](const fs::path& d) {
+       write(d / "store.json", kGen2);
+       unreadable(d / "store.json");
+     },
+     "gen=0 keys=0 saving=no flush=failed logs=1", true},
+    {"unreadable, with backup",
+     [](const fs::path& d) {
+       backupAnd(d, kGen2);
+       unreadable(d / "store.json");
+     },
+     "gen=1 keys=1 saving=no flush=failed logs=1", true},
+    {"damaged, backup unreadable",
+     [](const fs::path& d) {
+       backupAnd(d, "garbage");
+       unreadable(d / "store.json.bak");
+     },
+     "gen=0 keys=0 saving=no flush=failed logs=1", true},
+    {"folder unreadable",
+     [](const fs::path& d) {
+       fs::create_directory(d / "in");
+       write(d / "in" / "store.json", kGen2);
+     },
+     "gen=0 keys=0 saving=no flush=failed logs=1"},
+    {"wrong kinds",
+     [](const fs::path& d) {
+       write(d / "store.json", R"({"gen": 2, "t": true, "f": 1.5, "n": null, "a": [], "o": {}, "s": "x"})");
+     },
+     "gen=2 keys=2 saving=yes flush=ok logs=1"},
+    {"out of range",
+     [](const fs::path& d) {
+       write(d / "store.json", R"({"gen": 2, "flag": 4294967296, "slot": -2147483649, "u": 18446744073709551615,
+                                   "big": 100000000000000000000000, "max": 2147483647, "min": -2147483648})");
+     },
+     "gen=2 keys=3 saving=yes flush=ok logs=1"},
+    {"very long string",
+     [](const fs::path& d) {
+       write(d / "store.json", "{\"gen\": 2, \"presentScene\": \"" + std::string(PrefStore::kMaxStringBytes + 1, 'r') + "\"}");
+     },
+     "gen=2 keys=1 saving=yes flush=ok logs=1"},
+    {"FIFO",
+     [](const fs::path& d) {
+       write(d / "store.json.bak", kGen1);
+       ::mkfifo((d / "store.json").c_str(), 0644);
+     },
+     "gen=1 keys=1 saving=yes flush=ok logs=1"},
+    {"link to /dev/zero",
+     [](const fs::path& d) {
+       write(d / "store.json.bak", kGen1);
+       fs::create_symlink("/dev/zero", d / "store.json");
+     },
+     "gen=1 keys=1 saving=yes flush=ok logs=1"},
+    {"a folder",
+     [](const fs::path& d) {
+       write(d / "store.json.bak", kGen1);
+       fs::create_directory(d / "store.json");
+     },
+     "gen=1 keys=1 saving=yes flush=ok logs=1"},
+    {"oversized",
+     [](const fs::path& d) {
+       std::string big = "{\"gen\": 2";
+       while (big.size() <= PrefStore::kMaxFileBytes) big += ", \"k" + std::to_string(big.size()) + "\": 0";
+       backupAnd(d, big + "}");
+     },
+     "gen=1 keys=1 saving=yes flush=ok logs=1"},
+    {"NUL bytes", [](const fs::path& d) { backupAnd(d, std::string(64, '\0')); },
+     "gen=1 keys=1 saving=yes flush=ok logs=1"},
+    {"invalid UTF-8", [](const fs::path& d) { backupAnd(d, "{\"gen\": 2, \"s\": \"\xff\"}"); },
+     "gen=1 keys=1 saving=yes flush=ok logs=1"},
+    {"read-only folder",
+     [](const fs::path& d) {
+       write(d / "store.json", kGen2);
+       fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     "gen=2 keys=1 saving=yes flush=failed logs=1", true},
+};
+
+// Runs in the child: the effect line, or a reason.
+std::string openAndSave(const std::string& path, bool secondCopy) {
+  Logged log;
+  std::unique_ptr<PrefStore> first;
+  if (secondCopy) {
+    first = std::make_unique<PrefStore>(path);
+    first->open(nullptr, nullptr);
+  }
+  PrefStore s(path);
+  s.open(&Logged::add, &log);
+  std::ostringstream out;
+  out << "gen=" << s.getInt("gen", 0) << " keys=" << s.values().size() << " saving=" << (s.writable() ? "yes" : "no");
+  s.setInt("gen", 9);
+  const bool flushed = s.flush();
+  out << " flush=" << (flushed ? "ok" : "failed") << " logs=" << log.lines.size();
+  if (flushed && s.failed()) out << " (failed() after a good save)";
+  if (!flushed && !s.failed()) out << " (failed() not set)";
+  if (secondCopy && !first->flush()) out << " (the first copy cannot save)";
+  for (const auto& l : log.lines) out << "\n  " << l;
+  return out.str();
+}
+
+// The effect line of one case, from a child that drops root and is killed after 5 s.
+std::string runCase(const fs::path& dir, const std::string& path, bool secondCopy) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::alarm(5);
+    if (::geteuid() == 0) {
+      for (const auto& e : fs::recursive_directory_iterator(dir)) ::lchown(e.path().c_str(), 65534, 65534);
+      ::lchown(dir.c_str(), 65534, 65534);
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    }
+    const std::string effect = openAndSave(path, secondCopy);
+    if (::write(fds[1], effect.data(), effect.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string effect;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) effect.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status)) + " (blocked?)";
+  return effect;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, HostileFilesAreReadWithinLimitsAndWhatCannotBeReadIsNeverWrittenOver) {
+  for (const HostileCase& c : kHostile) {
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.setup(dir);
+    const bool inFolder = fs::exists(dir / "in");
+    const fs::path store = inFolder ? dir / "in" / "store.json" : dir / "store.json";
+    if (inFolder) fs::permissions(dir / "in", fs::perms::none);
+    const std::string before = fs::is_regular_file(fs::symlink_status(store)) ? read(store) : "";
+    const std::string effect = runCase(dir, store.string(), false);
+    EXPECT_EQ(effect.substr(0, effect.find('\n')), c.effect) << c.name << "\n" << effect;
+    if (inFolder) fs::permissions(dir / "in", fs::perms::owner_all);
+    if (c.untouched) {
+      EXPECT_EQ(read(store), before) << c.name;
+    }
+  }
+}
+
+TEST_F(StoreTest, ASecondCopyOnTheSameFolderReadsButNeverWrites) {
+  write(path, kGen2);
+  const std::string effect = runCase(dir, path, true);
+  EXPECT_EQ(effect.substr(0, effect.find('\n')), "gen=2 keys=1 saving=no flush=failed logs=1") << effect;
+  EXPECT_NE(effect.find("another copy"), std::string::npos) << effect;
+  // The first copy's save is the one on disk.
+  PrefStore s = reopen();
+  EXPECT_EQ(s.getInt("gen", 0), 2);
 }
 
 TEST_F(StoreTest, AProcessKilledRightAfterAFlushLeavesTheStoreWhole) {

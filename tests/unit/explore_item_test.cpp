@@ -170,8 +170,8 @@ TEST_F(Inventory, GetCounterSilencesTheNextPickUps) {
   }
 }
 
-TEST_F(Inventory, SlotValuesOutsideTheItemNumbersCountAsEmptyAndStayAsStored) {
-  for (int bad : {-2, 20, 99, 2147483647}) {
+TEST_F(Inventory, SlotValuesOutsideTheItemNumbersCountAsEmptyAndAreTakenByThePickUp) {
+  for (int bad : {-7, -2, 20, 99, 2147483647}) {
     clearStore();
     store("positions0", bad);
     store("positions1", 4);
@@ -180,10 +180,12 @@ TEST_F(Inventory, SlotValuesOutsideTheItemNumbersCountAsEmptyAndStayAsStored) {
     item()->OnClickIcon(icon(0));
     EXPECT_EQ(item()->selected, -1) << bad;
     EXPECT_TRUE(detailViews().empty());
-    item()->OnGet(5);  // goes to the first -1 slot
-    EXPECT_EQ(g().positions[0], bad);
-    EXPECT_EQ(g().positions[2], 5);
-    EXPECT_EQ(onDisk().getInt("positions0", 0), bad);
+    EXPECT_EQ(onDisk().getInt("positions0", 0), bad);  // as stored until the slot is used
+    item()->OnGet(5);  // the lowest slot that counts as empty
+    EXPECT_EQ(g().positions[0], 5) << bad;
+    EXPECT_TRUE(icon(0).activeSelf()) << bad;
+    EXPECT_EQ(g().positions[2], -1);
+    EXPECT_EQ(onDisk().getInt("positions0", 0), 5);
   }
 }
 

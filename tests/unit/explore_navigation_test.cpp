@@ -97,19 +97,24 @@ TEST_F(Navigation, EndingIsShownAndSavedButNeverRecorded) {
   EXPECT_EQ(view(), "room3");
 }
 
-TEST_F(Navigation, AStoredViewNameWithoutATemplateShowsNothingAndChangesNothing) {
+TEST_F(Navigation, AStoredViewNameWithoutATemplateOpensRoomOneAndKeepsTheRestOfTheSave) {
   // A readable template outside the asset folder must never be reached.
   std::ofstream(dir / "outside_assets.json") << R"({"name": "outside_assets", "rect": [0, 0, 1080, 1240]})";
   for (const char* name : {"nowhere", "../outside_assets", "../../outside_assets", "/etc/passwd", "room1/../room2",
                            "room1 ", "", "gameScenes/room1", "room1.json", "ルーム"}) {
     store("presentScene", std::string(name));
+    store("room4_keyok", 1);
+    store("status3", std::string("got"));
+    store("positions0", 3);
     host.lines.clear();
     boot();
-    EXPECT_EQ(view(), "") << name;
+    EXPECT_EQ(view(), "room1") << name;
     EXPECT_TRUE(logged(std::string(name) + " : ゲームシーンのプレハブが見つかりません")) << name;
-    EXPECT_EQ(Global::instance->presentScene, name);
-    EXPECT_EQ(onDisk().getString("presentScene", "?"), name);
-    EXPECT_EQ(onDisk().values().size(), 1u) << name;  // no save happened
+    EXPECT_EQ(Global::instance->presentScene, "room1");
+    EXPECT_EQ(onDisk().getString("presentScene", "?"), "room1");
+    EXPECT_EQ(onDisk().getInt("room4_keyok", 0), 1) << name;
+    EXPECT_EQ(onDisk().getString("status3", ""), "got") << name;
+    EXPECT_EQ(onDisk().getInt("positions0", -1), 3) << name;
     EXPECT_FALSE(rt->find("outside_assets")) << name;
     clearStore();
   }
