@@ -30,6 +30,7 @@ void Room1Manager::Register(eng::ClassBuilder<Room1Manager>& b) {
       .field("book2", &Room1Manager::book2)
       .field("fairy7", &Room1Manager::fairy7)
       .field("room1_com", &Room1Manager::room1_com)
+      .field("buttonpanel_open", &Room1Manager::buttonpanel_open)
       .field("a_a", &Room1Manager::a_a).field("a_g", &Room1Manager::a_g).field("a_p", &Room1Manager::a_p)
       .field("a_r", &Room1Manager::a_r).field("a_w", &Room1Manager::a_w)
       .field("b_a", &Room1Manager::b_a).field("b_g", &Room1Manager::b_g).field("b_p", &Room1Manager::b_p)
@@ -90,6 +91,7 @@ void Room1Manager::Start() {
     ShowCode(Pictures(p), kColours, "a");
   }
   drawer.SetActive(g->fireplacebutton);
+  buttonpanel_open.SetActive(g->fireplacebutton);
   if (g->fairy7_get) fairy7.Destroy();
   if (g->status[kItemScrewdriver] != "") Item8.Destroy();
   if (g->status[kItemRedBox] != "") Item1.Destroy();
@@ -133,6 +135,7 @@ void Room1Manager::Enterbutton() {
   g->fireplacebutton = true;
   g->OnSave();
   drawer.SetActive(true);
+  buttonpanel_open.SetActive(true);
 }
 
 void Room1Manager::Onclick_drawer() {

@@ -22,6 +22,7 @@ class Room1Manager : public eng::Behaviour {
   eng::Obj book2;
   eng::Obj fairy7;
   eng::Obj room1_com;
+  eng::Obj buttonpanel_open;  // the room's button panel, lit once the colour lock is solved
   eng::Obj a_a, a_g, a_p, a_r, a_w;
   eng::Obj b_a, b_g, b_p, b_r, b_w;
   eng::Obj c_a, c_g, c_p, c_r, c_w;
