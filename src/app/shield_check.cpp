@@ -1,6 +1,7 @@
 #include "app/shield_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "platform/headless/headless.h"
@@ -93,23 +94,23 @@ struct Walk {
       if (!all[i].control) continue;
       for (size_t j = i + 1; j < all.size(); ++j) {
         if (!all[j].panel || !overlap(all[i].rect, all[j].rect)) continue;
-        if (!reported.insert({all[i].object, all[j].object}).second) continue;
-        report(all[i], all[j], all, opened);
+        if (reported.count({all[i].object, all[j].object})) continue;
+        const std::optional<eng::Vec2> p = reachedAt(all[i], all);
+        if (!p) continue;
+        reported.insert({all[i].object, all[j].object});
+        std::string message = "lies partly under the panel " + pathIn(*all[j].object, root) +
+                              ", which blocks taps, but a tap at " + shown(*p) + " still reaches it";
+        if (!opened.empty()) message += " (with " + opened + " shown)";
+        problems.push_back({file, pathIn(*all[i].object, root), "Button", message});
       }
     }
   }
 
-  void report(const Graphic& control, const Graphic& panel, const std::vector<Graphic>& all,
-              const std::string& opened) {
-    for (const auto& p : cellCentres(control.rect, all)) {
-      if (rt.hitTest(p) != control.control) continue;
-      std::string message = "lies partly under the panel " + pathIn(*panel.object, root) +
-                            ", which blocks taps, but a tap at " + shown(p) + " still reaches it";
-      if (!opened.empty()) message += " (with " + opened + " shown)";
-      problems.push_back({file, pathIn(*control.object, root), "Button", message});
-      return;
-    }
-    reported.erase({control.object, panel.object});
+  // A point where a tap reaches the control of `g`, if there is one.
+  std::optional<eng::Vec2> reachedAt(const Graphic& g, const std::vector<Graphic>& all) const {
+    for (const auto& p : cellCentres(g.rect, all))
+      if (rt.hitTest(p) == g.control) return p;
+    return std::nullopt;
   }
 };
 
