@@ -23,12 +23,31 @@ int freeSlot(const std::vector<int>& positions, int totalItems) {
   return -1;
 }
 
+struct ItemName {
+  const char* jpn;
+  const char* eng;
+};
+
+// Short names, as the detail views title them.
+const ItemName kNames[] = {
+    {"フック", "Hook"},          {"赤い箱", "Red box"},        {"はさみ", "Scissors"},
+    {"空のポット", "Empty pot"},  {"水の入ったポット", "Pot of water"}, {"鍵", "Key"},
+    {"はしご", "Ladder"},        {"カード", "Card"},           {"ドライバー", "Screwdriver"},
+    {"マッチ", "Match"},         {"火のついたマッチ", "Burning match"}, {"コイン", "Coin"},
+    {"スパナ", "Spanner"},       {"写真", "Photo"},            {"取っ手", "Handle"},
+    {"プレート", "Plate"},       {"プレート", "Plate"},        {"合わさったプレート", "Joined plates"},
+    {"雪だるま", "Snowman"},
+};
+constexpr int kNamedItems = sizeof(kNames) / sizeof(kNames[0]);
+
 }  // namespace
 
 void Item::Register(eng::ClassBuilder<Item>& b) {
   b.field("notSelectedImage", &Item::notSelectedImage)
       .field("selectedImage", &Item::selectedImage)
       .field("getCounter", &Item::getCounter)
+      .field("nameplate", &Item::nameplate)
+      .field("nameText", &Item::nameText)
       .state("selected", &Item::selected)
       .state("totalItems", &Item::totalItems)
       .state("totalIcons", &Item::totalIcons)
@@ -124,6 +143,7 @@ void Item::OnClickIcon(eng::Obj selectIcon) {
   }
   selectIcon.GetComponent<eng::Image>()->sprite = selectedImage;
   selected = itemInSlot;
+  showSelectedName();
 }
 
 void Item::OnDeselect() {
@@ -132,6 +152,15 @@ void Item::OnDeselect() {
   if (slot < 0) return;
   list[slot].GetComponent<eng::Image>()->sprite = notSelectedImage;
   selected = -1;
+  showSelectedName();
+}
+
+void Item::showSelectedName() {
+  const bool named = selected >= 0 && selected < kNamedItems;
+  nameplate.SetActive(named);
+  if (!named || !nameText) return;
+  const bool japanese = Global::instance && Global::instance->jpn;
+  nameText->text = japanese ? kNames[selected].jpn : kNames[selected].eng;
 }
 
 void Item::OnView(int itemNumber) {

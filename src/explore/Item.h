@@ -13,6 +13,8 @@ class Item : public eng::Behaviour {
   eng::Sprite selectedImage;
   int selected = -1;
   int getCounter = 1;
+  eng::Obj nameplate;          // shown while an item is selected
+  eng::Ref<eng::Text> nameText;  // the selected item's name, in the language of the moment
 
   void OnClickIcon(eng::Obj selectIcon);
   void OnDeselect();
@@ -34,6 +36,8 @@ class Item : public eng::Behaviour {
   bool holdsItem(int slotValue) const;
   // The lowest slot holding `itemNumber` (-1: the lowest free slot), or -1.
   int slotOf(int itemNumber) const;
+  // The nameplate follows `selected`.
+  void showSelectedName();
 
   int totalItems = 0;
   int totalIcons = 0;

@@ -10,10 +10,12 @@ namespace {
 constexpr float kChosen = 1;
 constexpr float kNotChosen = 0.3f;
 
-// Only the object's own picture dims; its label stays as it is.
-void setOwnAlpha(const eng::Obj& o, float alpha) {
+// Only the object's own picture dims; its label stays as it is. The choice in force takes
+// no tap, so a tap switches only when it lands on the other choice.
+void showChoice(const eng::Obj& o, bool chosen) {
   eng::Ref<eng::Image> image = o.GetComponent<eng::Image>();
-  image->color.a = alpha;
+  image->color.a = chosen ? kChosen : kNotChosen;
+  if (eng::Ref<eng::Button> button = o.GetComponent<eng::Button>()) button->interactable = !chosen;
 }
 
 }  // namespace
@@ -52,8 +54,8 @@ void SystemWindow::Start() {
 
 void SystemWindow::Update() {
   const bool japanese = Global::instance && Global::instance->jpn;
-  setOwnAlpha(jpn, japanese ? kChosen : kNotChosen);
-  setOwnAlpha(eng, japanese ? kNotChosen : kChosen);
+  showChoice(jpn, japanese);
+  showChoice(eng, !japanese);
 }
 
 void SystemWindow::OnOpen() { system.SetActive(true); }

@@ -464,7 +464,7 @@ void Runtime::drawObject(const GameObject& o, float alpha, int layer) {
 }
 
 void Runtime::guiDraw(Rect r, const Texture2D& t) {
-  if (!inGui_) return;
+  if (!inGui_ || guiColor.a <= 0) return;  // a spent fade draws nothing and changes no frame
   DrawCmd c;
   c.kind = DrawCmd::Kind::Pixels;
   c.rect = r;
