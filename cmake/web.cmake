@@ -12,10 +12,17 @@ target_compile_options(platform PUBLIC -Wno-deprecated-experimental-coroutine)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/explore/*.cpp src/fairies/*.cpp
      src/rooms/*.cpp src/frontend/*.cpp)
+# The play-script runner comes along for the browser tests' hook.
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/window.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/no_window.cpp)
+add_library(app STATIC ${APP_SOURCES})
+target_link_libraries(app PUBLIC platform)
+
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})
-target_link_libraries(firtree PRIVATE platform)
-set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_redraw,_web_scene,_web_view,_web_control)
+target_link_libraries(firtree PRIVATE app)
+set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_redraw,_web_scene,_web_view,_web_control,_web_play)
 target_link_options(firtree PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0
   -sEXPORTED_FUNCTIONS=${FIRTREE_WEB_EXPORTS}

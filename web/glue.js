@@ -345,6 +345,7 @@ const FT = {
 const ready = () => !!(window.Module && Module.calledRun && theModuleStarted);
 let theModuleStarted = false;
 window.firtree = {
+  ready,
   scene: () => (ready() ? Module.UTF8ToString(Module._web_scene()) : ""),
   view: () => (ready() ? Module.UTF8ToString(Module._web_view()) : ""),
   control(handler) {
@@ -358,6 +359,13 @@ window.firtree = {
     const r = FT.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
     return found ? { x: r.left + x / dpr, y: r.top + y / dpr } : null;
   },
+  // Play scripts in the page (opened with ?play): files are written into the module's
+  // memory file system, then run; what the runner printed.
+  writeFile(path, text) {
+    Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+    Module.FS.writeFile(path, text);
+  },
+  play: (files, lang = "ja") => Module.ccall("web_play", "string", ["string", "string"], [files.join("\n"), lang]),
 };
 
 FT.start();

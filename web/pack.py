@@ -28,32 +28,14 @@ def copy_if_newer(src: Path, dst: Path) -> None:
 
 
 def stage_data(assets: Path, built: Path, data: Path) -> None:
-    """Scene data and SVG pictures from the sources; sounds as Ogg."""
-    for src in sorted(assets.rglob("*")):
-        if src.suffix in (".json", ".svg"):
-            copy_if_newer(src, data / src.relative_to(assets))
-    for built_ogg in sorted((built / "audio").glob("*.ogg")):
-        copy_if_newer(built_ogg, data / "audio" / built_ogg.name)
-    for wav in sorted((built / "audio").glob("*.wav")):
-        ogg = data / "audio" / (wav.stem + ".ogg")
-        built_ogg = wav.with_suffix(".ogg")
-        if built_ogg.exists():
-            copy_if_newer(built_ogg, ogg)
-            continue
-        if ogg.exists() and ogg.stat().st_mtime >= wav.stat().st_mtime:
-            continue
-        ogg.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["oggenc", "-Q", "-q", "1", "-o", str(ogg), str(wav)], check=True)
-
-
-def game_characters(roots: list[Path]) -> str:
-    """Every character of the game's texts: scene data and the code's own strings."""
-    chars = {chr(c) for c in range(0x20, 0x7F)}
-    for root in roots:
-        for f in root.rglob("*"):
-            if f.suffix in (".json", ".cpp", ".h"):
-                chars.update(c for c in f.read_text(encoding="utf-8") if ord(c) >= 0xA0)
-    return "".join(sorted(chars))
+    """Scene data and SVG pictures from the sources; the desktop build's Ogg sounds.
+    Files no longer in the sources leave the data too."""
+    wanted = {data / src.relative_to(assets): src for src in assets.rglob("*") if src.suffix in (".json", ".svg")}
+    wanted.update({data / "audio" / ogg.name: ogg for ogg in (built / "audio").glob("*.ogg")})
+    for dst, src in sorted(wanted.items()):
+        copy_if_newer(src, dst)
+    for old in [p for p in data.rglob("*") if p.is_file() and p not in wanted]:
+        old.unlink()
 
 
 def subset_font(font: Path, text: str, out: Path) -> None:
@@ -64,15 +46,15 @@ def subset_font(font: Path, text: str, out: Path) -> None:
     text_file.unlink()
 
 
-def stage_fonts(built: Path, sources: list[Path], fonts: Path) -> None:
-    """The game's font cut to the game's characters; the fallback to what it lacks."""
+def stage_fonts(built: Path, charset: Path, fonts: Path) -> None:
+    """The desktop build's fonts (already cut to the game's characters) as WOFF2, the
+    fallback only for what the game's font lacks, and the game font's line metrics."""
     fonts.mkdir(parents=True, exist_ok=True)
     main_font, fallback_font = built / "fonts" / "game.otf", built / "fonts" / "fallback.ttf"
-    text = game_characters(sources)
-    stamp = fonts / "characters.sha1"
-    digest = hashlib.sha1((text + str(main_font.stat().st_mtime)).encode()).hexdigest()
-    if stamp.exists() and stamp.read_text() == digest:
+    if all((fonts / n).exists() and (fonts / n).stat().st_mtime >= main_font.stat().st_mtime
+           for n in ("game.woff2", "fallback.woff2", "metrics.json")):
         return
+    text = charset.read_text(encoding="utf-8").strip("\n")
     face = TTFont(main_font)
     cmap = face.getBestCmap()
     hhea = face["hhea"]
@@ -82,7 +64,6 @@ def stage_fonts(built: Path, sources: list[Path], fonts: Path) -> None:
     subset_font(main_font, text, fonts / "game.woff2")
     lacking = "".join(c for c in text if ord(c) not in cmap) or " "
     subset_font(fallback_font, lacking, fonts / "fallback.woff2")
-    stamp.write_text(digest)
 
 
 def stage_icons(assets: Path, icons: Path) -> None:
@@ -156,7 +137,7 @@ def main() -> int:
     assets = a.source / "assets"
     stage_data(assets, a.built, data)
     site.mkdir(parents=True, exist_ok=True)
-    stage_fonts(a.built, [assets, a.source / "src"], site / "fonts")
+    stage_fonts(a.built, a.built.parent / "charset.txt", site / "fonts")
     stage_icons(assets, site / "icons")
     for name in ("firtree.js", "firtree.wasm"):
         copy_if_newer(a.wasm / name, site / name)

@@ -1,6 +1,9 @@
 // The game in a phone's browser: played by touch, continued after a reload, started
 // offline, and going on when storage is refused.
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
 import { launch, openPage, phone, serve, tap, untilScene, untilView } from "./browser.mjs";
 
@@ -71,5 +74,22 @@ test("with storage refused the game still plays, with one error line", async () 
   await untilView(page, "room2");
   assert.equal(page.errors.length, 1, page.errors.join("\n"));
   assert.match(page.errors[0], /storage/);
+  await context.close();
+});
+
+test("the walkthrough play script passes in the browser build", async () => {
+  const dir = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "tests", "play");
+  const files = Object.fromEntries(
+    ["walkthrough.play", "walkthrough.steps"].map((f) => [`/play/${f}`, readFileSync(join(dir, f), "utf8")]),
+  );
+  const context = await browser.newContext(phone);
+  const page = await openPage(context);
+  await page.goto(`${server.url}?play`);
+  await page.waitForFunction(() => window.firtree && firtree.ready(), null, { polling: 50 });
+  const printed = await page.evaluate((files) => {
+    for (const [path, text] of Object.entries(files)) firtree.writeFile(path, text);
+    return firtree.play(["/play/walkthrough.play"]);
+  }, files);
+  assert.match(printed, /^1 passed, 0 failed$/m, printed);
   await context.close();
 });

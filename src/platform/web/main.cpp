@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
+#include "app/play_session.h"
 #include "platform/letterbox.h"
 #include "platform/object.h"
 #include "platform/web/WebApp.h"
 #include "platform/widgets.h"
 
 namespace {
+
+constexpr const char* kAssetRoot = "/assets";
 
 std::unique_ptr<eng::web::WebApp> theApp;
 
@@ -87,10 +91,32 @@ EMSCRIPTEN_KEEPALIVE int web_control(const char* handler, float* out) {
   });
   return found ? 1 : 0;
 }
+
+// Runs play scripts (files the test wrote into the memory file system, separated by
+// newlines) against the packed assets; what the runner printed, ending in
+// "N passed, M failed".
+EMSCRIPTEN_KEEPALIVE const char* web_play(const char* files, const char* lang) {
+  static std::string printed;
+  std::vector<std::string> list;
+  std::istringstream in(files);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) list.push_back(line);
+  play::Options options;
+  options.assetRoot = kAssetRoot;
+  options.lang = lang;
+  std::ostringstream out;
+  play::playFiles(list, options, out);
+  printed = out.str();
+  return printed.c_str();
+}
 }
 
+EM_JS(int, jsPlayOnly, (), { return new URLSearchParams(location.search).has("play") ? 1 : 0; });
+
+// With ?play in the address, the page only waits for scripts to run.
 int main() {
-  theApp = std::make_unique<eng::web::WebApp>("/assets");
+  if (jsPlayOnly()) return 0;
+  theApp = std::make_unique<eng::web::WebApp>(kAssetRoot);
   theApp->run();
   return 0;
 }
