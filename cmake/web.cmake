@@ -19,7 +19,7 @@ list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE
 add_library(app STATIC ${APP_SOURCES})
 target_link_libraries(app PUBLIC platform)
 
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/app/web/*.cpp)
 add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})
 target_link_libraries(firtree PRIVATE app)
 set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_redraw,_web_scene,_web_view,_web_control,_web_play)

@@ -16,7 +16,8 @@ set(RULES
   "explore: core fairies ${ENGINE}"
   "rooms: core explore fairies ${ENGINE}"
   "app: platform platform/headless"
-  "app/window.cpp: platform platform/sdl")
+  "app/window.cpp: platform platform/sdl"
+  "app/web: app platform platform/web")
 
 cmake_minimum_required(VERSION 3.25)
 
