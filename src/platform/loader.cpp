@@ -1,5 +1,8 @@
 #include "platform/loader.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +26,10 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 8;
 
+// Arrays and objects nest at most this deep in one file; real scenes need about 15, and
+// the checks and the builder recurse along the nesting.
+constexpr int kMaxNesting = 64;
+
 // "$include" marks the root of an expanded include: paths inside it start there.
 const char* kObjectKeys[] = {"name",     "tag",      "active",  "rect",    "scale",
                              "layer",    "components", "children", "template", "$include"};
@@ -31,6 +38,60 @@ bool knownObjectKey(const std::string& k) {
   for (const char* o : kObjectKeys)
     if (k == o) return true;
   return false;
+}
+
+// A member's text when it is a string, else "": wrong kinds are refused by the checks
+// that care, and every other look at a name or type goes through here.
+std::string textOf(const json& o, const char* key) {
+  if (!o.is_object()) return "";
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+std::string nameOf(const json& o) {
+  const std::string name = textOf(o, "name");
+  return name.empty() ? "?" : name;
+}
+
+// A number that a float holds.
+bool isFloat(const json& v) {
+  return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX;
+}
+
+// A whole number that an int holds.
+bool isInt(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX);
+  return v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
+}
+
+// The JSON pointer of the first value nested deeper than kMaxNesting, or "" when there is
+// none; walked with a list instead of recursion, as the nesting is what is in question.
+std::string tooDeepAt(const json& root) {
+  struct Node {
+    const json* v;
+    int depth;
+    int parent;
+    std::string segment;
+  };
+  std::vector<Node> nodes{{&root, 0, -1, ""}};
+  std::vector<int> todo{0};
+  while (!todo.empty()) {
+    const int i = todo.back();
+    todo.pop_back();
+    if (nodes[i].depth > kMaxNesting) {
+      std::string pointer;
+      for (int n = i; n > 0; n = nodes[n].parent) pointer = "/" + nodes[n].segment + pointer;
+      return pointer;
+    }
+    const json& v = *nodes[i].v;
+    if (!v.is_structured()) continue;
+    size_t k = 0;
+    for (auto it = v.begin(); it != v.end(); ++it, ++k) {
+      nodes.push_back({&*it, nodes[i].depth + 1, i, v.is_object() ? it.key() : std::to_string(k)});
+      todo.push_back(static_cast<int>(nodes.size()) - 1);
+    }
+  }
+  return "";
 }
 
 std::string joinPath(const std::string& parent, const std::string& name) {
@@ -48,7 +109,7 @@ const json* resolveJson(const json& root, const std::string& path) {
     const json* next = nullptr;
     if (o->contains("children") && (*o)["children"].is_array())
       for (auto& c : (*o)["children"])
-        if (c.is_object() && c.value("name", std::string()) == seg) {
+        if (textOf(c, "name") == seg) {
           next = &c;
           break;
         }
@@ -61,7 +122,7 @@ const json* resolveJson(const json& root, const std::string& path) {
 bool hasComponent(const json& obj, const std::string& type) {
   if (!obj.contains("components") || !obj["components"].is_array()) return false;
   for (auto& c : obj["components"])
-    if (c.is_object() && c.value("type", std::string()) == type) return true;
+    if (textOf(c, "type") == type) return true;
   return false;
 }
 
@@ -79,11 +140,11 @@ class Checker {
     const json& b = o.contains("$include") ? o : base;
     for (auto it = o.begin(); it != o.end(); ++it)
       if (!knownObjectKey(it.key())) problem(path, it.key(), "unknown key");
-    if (!sceneRoot && (!o.contains("name") || !o["name"].is_string() || o["name"].get<std::string>().empty()))
+    if (o.contains("name") ? !o["name"].is_string() || (!sceneRoot && o["name"].get<std::string>().empty()) : !sceneRoot)
       problem(path, "name", "missing or not a string");
     if (o.contains("tag") && !o["tag"].is_string()) problem(path, "tag", "not a string");
     if (o.contains("active") && !o["active"].is_boolean()) problem(path, "active", "not a boolean");
-    if (o.contains("layer") && (!o["layer"].is_number_integer() || o["layer"].get<int>() < 0))
+    if (o.contains("layer") && (!isInt(o["layer"]) || o["layer"].get<int>() < 0))
       problem(path, "layer", "not a whole number of 0 or more");
     numbers(o, path, "rect", 4);
     numbers(o, path, "scale", 2);
@@ -100,7 +161,7 @@ class Checker {
     if (o.contains("children")) {
       if (!o["children"].is_array()) return problem(path, "children", "not an array");
       for (auto& c : o["children"])
-        object(c, joinPath(path, c.is_object() ? c.value("name", std::string("?")) : "?"), false, b);
+        object(c, joinPath(path, nameOf(c)), false, b);
     }
   }
 
@@ -113,7 +174,7 @@ class Checker {
     const json& v = o[key];
     bool ok = v.is_array() && v.size() == n;
     if (ok)
-      for (auto& e : v) ok = ok && e.is_number();
+      for (auto& e : v) ok = ok && isFloat(e);
     if (!ok) problem(path, key, "must be " + std::to_string(n) + " numbers");
   }
 
@@ -153,10 +214,10 @@ class Checker {
     }
     switch (kind.base) {
       case FieldBase::Int:
-        if (!v.is_number_integer()) problem(path, key, "expected an integer");
+        if (!isInt(v)) problem(path, key, "expected an integer");
         break;
       case FieldBase::Float:
-        if (!v.is_number()) problem(path, key, "expected a number");
+        if (!isFloat(v)) problem(path, key, "expected a number");
         break;
       case FieldBase::Bool:
         if (!v.is_boolean()) problem(path, key, "expected true or false");
@@ -222,12 +283,13 @@ class Checker {
       if (k != "target" && k != "component" && k != "handler" && k != "arg") problem(path, key + "." + k, "unknown key");
     }
     const json* target = objectPath(path, key + ".target", b.value("target", json("")));
-    const std::string type = b.value("component", std::string());
-    const std::string handler = b.value("handler", std::string());
+    for (const char* k : {"component", "handler"})
+      if (!b.contains(k) || !b[k].is_string()) return problem(path, key + "." + k, "expected a string");
+    const std::string type = b["component"], handler = b["handler"];
     const ClassInfo* info = Registry::get().find(type);
     if (!info) return problem(path, key + ".component", "unknown component " + type);
     if (target && !hasComponent(*target, type))
-      problem(path, key + ".component", "no " + type + " on " + b.value("target", std::string("(root)")));
+      problem(path, key + ".component", "no " + type + " on " + textOf(b, "target"));
     auto h = info->handlers.find(handler);
     if (h == info->handlers.end()) return problem(path, key + ".handler", "no handler " + type + "." + handler);
     argument(path, key + ".arg", h->second.arg, b);
@@ -241,7 +303,7 @@ class Checker {
     }
     if (!has) return problem(path, key, "the handler needs an argument");
     const json& a = b["arg"];
-    const bool ok = (kind == ArgKind::Int && a.is_number_integer()) || (kind == ArgKind::Float && a.is_number()) ||
+    const bool ok = (kind == ArgKind::Int && isInt(a)) || (kind == ArgKind::Float && isFloat(a)) ||
                     (kind == ArgKind::String && a.is_string()) || (kind == ArgKind::Object && a.is_string());
     if (!ok) return problem(path, key, "wrong kind of argument");
     if (kind == ArgKind::Object) objectPath(path, key, a);
@@ -249,7 +311,14 @@ class Checker {
 
   void animClip(const json& owner, const std::string& path, const std::string& key, const json& v) {
     if (!v.is_object()) return problem(path, key, "expected an animation clip");
-    if (!v.value("length", json(0)).is_number()) problem(path, key + ".length", "expected a number");
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it.key() != "length" && it.key() != "loop" && it.key() != "tracks" && it.key() != "events")
+        problem(path, key + "." + it.key(), "unknown key");
+    const json length = v.value("length", json(0));
+    if (!isFloat(length) || length.get<double>() < 0) problem(path, key + ".length", "expected a number of 0 or more");
+    if (!v.value("loop", json(false)).is_boolean()) problem(path, key + ".loop", "expected true or false");
+    for (const char* list : {"tracks", "events"})
+      if (v.contains(list) && !v[list].is_array()) return problem(path, key + "." + list, "expected an array");
     if (v.contains("tracks")) {
       int i = 0;
       for (auto& t : v["tracks"]) track(owner, path, key + ".tracks[" + std::to_string(i++) + "]", t);
@@ -262,26 +331,48 @@ class Checker {
 
   void track(const json& owner, const std::string& path, const std::string& key, const json& t) {
     if (!t.is_object()) return problem(path, key, "a track must be an object");
-    const std::string prop = t.value("property", std::string());
+    for (const char* k : {"property", "path"})
+      if (t.contains(k) && !t[k].is_string()) return problem(path, key + "." + k, "expected a string");
+    const std::string prop = textOf(t, "property");
     static const char* props[] = {"position", "scale", "alpha", "color", "active", "sprite"};
     bool known = false;
     for (const char* p : props) known = known || prop == p;
     if (!known) problem(path, key + ".property", "unknown property " + prop);
-    if (!resolveJson(owner, t.value("path", std::string())))
-      problem(path, key + ".path", "no object at " + t.value("path", std::string()));
+    if (!resolveJson(owner, textOf(t, "path"))) problem(path, key + ".path", "no object at " + textOf(t, "path"));
     if (!t.contains("keys") || !t["keys"].is_array()) return problem(path, key + ".keys", "expected keys");
-    for (auto& k : t["keys"])
-      if (!k.is_array() || k.size() != 2 || !k[0].is_number()) problem(path, key + ".keys", "a key is [time, value]");
-      else if (prop == "sprite" && (!k[1].is_string() || !loader_.spriteExists(k[1].get<std::string>())))
-        problem(path, key + ".keys", "no sprite " + k[1].dump());
+    int i = 0;
+    for (auto& k : t["keys"]) {
+      const std::string at = key + ".keys[" + std::to_string(i++) + "]";
+      if (!k.is_array() || k.size() != 2 || !isFloat(k[0])) problem(path, at, "a key is [time, value]");
+      else keyValue(path, at, prop, k[1]);
+    }
+  }
+
+  // The value a key of that property holds: a flag, a sprite, a colour, or numbers.
+  void keyValue(const std::string& path, const std::string& key, const std::string& prop, const json& v) {
+    if (prop == "active") {
+      if (!v.is_boolean()) problem(path, key, "expected true or false");
+    } else if (prop == "sprite") {
+      if (!v.is_string() || !validResourceName(v.get<std::string>()) || !loader_.spriteExists(v.get<std::string>()))
+        problem(path, key, "no sprite " + (v.is_string() ? v.get<std::string>() : std::string("(not a name)")));
+    } else if (prop == "color") {
+      Color c;
+      if (!v.is_string() || !parseColor(v.get<std::string>(), c)) problem(path, key, "expected \"#rrggbb[aa]\"");
+    } else if (prop == "alpha") {
+      if (!isFloat(v)) problem(path, key, "expected a number");
+    } else if (!v.is_array() || v.size() != 2 || !isFloat(v[0]) || !isFloat(v[1])) {
+      problem(path, key, "expected 2 numbers");
+    }
   }
 
   void event(const json& owner, const std::string& path, const std::string& key, const json& e) {
-    if (!e.is_object() || !e.value("time", json()).is_number()) return problem(path, key, "an event is {time, handler}");
-    const std::string handler = e.value("handler", std::string());
+    if (!e.is_object() || !isFloat(e.value("time", json())) || !e.value("handler", json()).is_string())
+      return problem(path, key, "an event is {time, handler}");
+    const std::string handler = e["handler"];
     bool found = false;
-    for (auto& c : owner.value("components", json::array())) {
-      const ClassInfo* info = Registry::get().find(c.value("type", std::string()));
+    const json components = owner.value("components", json::array());
+    for (auto& c : components.is_array() ? components : json::array()) {
+      const ClassInfo* info = Registry::get().find(textOf(c, "type"));
       if (info && info->handlers.count(handler) && info->handlers.at(handler).arg == ArgKind::None) found = true;
     }
     if (!found) problem(path, key + ".handler", "no behaviour on this object has a handler " + handler);
@@ -294,10 +385,17 @@ class Checker {
   std::vector<Problem>& out_;
 };
 
-bool readJson(const std::string& file, json& out, std::string& err) {
+// Reads one file; false with the reason in `err` (and, for too deep a nesting, the JSON
+// pointer of where it goes too deep in `key`).
+bool readJson(const std::string& file, json& out, std::string& err, std::string& key) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    err = std::filesystem::exists(file, ec) ? "not a regular file" : "missing file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    err = "missing file";
+    err = "unreadable file";
     return false;
   }
   std::ostringstream s;
@@ -305,6 +403,11 @@ bool readJson(const std::string& file, json& out, std::string& err) {
   out = json::parse(s.str(), nullptr, false);
   if (out.is_discarded()) {
     err = "not valid JSON";
+    return false;
+  }
+  if (key = tooDeepAt(out); !key.empty()) {
+    err = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    out = nullptr;
     return false;
   }
   return true;
@@ -345,9 +448,10 @@ void expandIncludes(const Loader& loader, json& o, const std::string& file, cons
       return out.push_back({file, path, "template", "expected a template name"});
     if (depth >= kMaxIncludeDepth) return out.push_back({file, path, "template", "templates include too deeply"});
     json inc;
-    std::string err;
+    std::string err, at;
     const std::string incFile = loader.fileFor(ref.get<std::string>(), ".json");
-    if (!readJson(incFile, inc, err)) return out.push_back({file, path, "template", err + ": " + incFile});
+    if (!readJson(incFile, inc, err, at))
+      return out.push_back({file, path, "template", err + (at.empty() ? "" : " at " + at) + ": " + incFile});
     expandIncludes(loader, inc, incFile, "", depth + 1, out);
     for (const char* k : {"name", "tag", "active", "rect", "scale", "layer"})
       if (o.contains(k)) inc[k] = o[k];
@@ -359,8 +463,7 @@ void expandIncludes(const Loader& loader, json& o, const std::string& file, cons
   }
   if (!o.contains("children") || !o["children"].is_array()) return;
   for (auto& c : o["children"])
-    expandIncludes(loader, c, file, joinPath(path, c.is_object() ? c.value("name", std::string("?")) : "?"), depth,
-                   out);
+    expandIncludes(loader, c, file, joinPath(path, nameOf(c)), depth, out);
 }
 
 bool readTemplate(const Loader& loader, const std::string& name, Template& t, std::vector<Problem>& out) {
@@ -370,9 +473,9 @@ bool readTemplate(const Loader& loader, const std::string& name, Template& t, st
     out.push_back({name, "", "", "refused resource name"});
     return false;
   }
-  std::string err;
-  if (!readJson(t.file, t.root, err)) {
-    out.push_back({t.file, "", "", err});
+  std::string err, key;
+  if (!readJson(t.file, t.root, err, key)) {
+    out.push_back({t.file, "", key, err});
     return false;
   }
   t.scene = name.rfind("scenes/", 0) == 0;
