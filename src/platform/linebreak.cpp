@@ -49,6 +49,8 @@ bool isSmallKana(uint32_t c) {
          (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF67 && c <= 0xFF6F);
 }
 
+bool isSpace(uint32_t c) { return c == ' ' || c == 0x3000; }
+
 // Characters that may not begin a line.
 bool noStart(uint32_t c) {
   static const std::u32string kSet = U"、。，．・：；？！ー～…‥」』）］｝〕〉》】〟’”ゝゞヽヾ々,.:;!?)]}";
@@ -61,17 +63,56 @@ bool noEnd(uint32_t c) {
   return kSet.find(static_cast<char32_t>(c)) != std::u32string::npos;
 }
 
-bool canBreakBefore(uint32_t prev, uint32_t cur) {
-  if (cur == ' ') return false;
-  if (prev == ' ') return true;
+enum class Script { Hiragana, Word, Mark };  // Word: kanji, katakana, Latin and digits
+
+Script scriptOf(uint32_t c) {
+  if (c >= 0x3041 && c <= 0x309F) return Script::Hiragana;
+  const bool katakana = (c >= 0x30A0 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF) ||
+                        (c >= 0xFF66 && c <= 0xFF9F);
+  const bool kanji = (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                     (c >= 0x3005 && c <= 0x3007) || c >= 0x20000;
+  const bool wideLetter = (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A);
+  if (katakana || kanji || wideLetter || !isWide(c)) return Script::Word;
+  return Script::Mark;
+}
+
+// Anywhere between Japanese characters that kinsoku allows: the last resort for a
+// phrase wider than the line.
+bool canBreakBetweenCharacters(uint32_t prev, uint32_t cur) {
+  if (isSpace(cur)) return false;
+  if (isSpace(prev)) return true;
   if (noStart(cur) || noEnd(prev)) return false;
   return isWide(prev) || isWide(cur);
 }
 
-std::string trimEnd(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return std::string(s.substr(0, n));
+// Between phrases: Latin at spaces; Japanese after punctuation and where a word starts
+// after hiragana, so katakana and kanji runs stay whole and particles stay with their word.
+bool canBreakBefore(uint32_t prev, uint32_t cur) {
+  if (!canBreakBetweenCharacters(prev, cur)) return false;
+  if (isSpace(prev)) return true;
+  const Script p = scriptOf(prev), c = scriptOf(cur);
+  if (p == Script::Mark || c == Script::Mark) return true;
+  return p == Script::Hiragana && c == Script::Word;
+}
+
+constexpr std::string_view kIdeographicSpace = "\u3000";
+
+// Drops spaces (also ideographic ones) at both ends: a line never starts with a stray one.
+std::string_view trim(std::string_view s) {
+  for (bool again = true; again;) {
+    again = false;
+    for (std::string_view sp : {std::string_view(" "), kIdeographicSpace}) {
+      if (s.starts_with(sp)) {
+        s.remove_prefix(sp.size());
+        again = true;
+      }
+      if (s.ends_with(sp)) {
+        s.remove_suffix(sp.size());
+        again = true;
+      }
+    }
+  }
+  return s;
 }
 
 class Wrapper {
@@ -94,8 +135,9 @@ class Wrapper {
  private:
   std::string piece(size_t from, size_t to) const {
     const size_t b = chars_[from].begin, e = chars_[to - 1].end;
-    return trimEnd(para_.substr(b, e - b));
+    return std::string(trim(para_.substr(b, e - b)));
   }
+  bool charBreakAt(size_t i) const { return canBreakBetweenCharacters(chars_[i - 1].cp, chars_[i].cp); }
   bool fits(size_t from, size_t to) const { return measure_(piece(from, to)) <= maxWidth_; }
   void emit(size_t from, size_t to) { out_.push_back(piece(from, to)); }
 
@@ -110,10 +152,16 @@ class Wrapper {
     end_ = next;
   }
 
-  // Emits the longest head of an over-wide run that fits (at least one character).
+  // Emits the longest head of an over-wide phrase that fits (at least one character),
+  // cut where kinsoku allows, and not so late that only a character or two ("す。") would
+  // end the paragraph on a line of their own.
   void cutLongest(size_t limit) {
     size_t k = start_ + 1;
     while (k + 1 < limit && fits(start_, k + 1)) ++k;
+    size_t allowed = k;
+    while (allowed > start_ + 1 && !charBreakAt(allowed)) --allowed;
+    if (charBreakAt(allowed)) k = allowed;
+    if (limit == chars_.size() && limit - k <= 2 && k > start_ + 1 && charBreakAt(k - 1)) --k;
     emit(start_, k);
     start_ = end_ = k;
   }

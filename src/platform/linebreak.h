@@ -1,6 +1,9 @@
-// Line breaking for labels: Latin at spaces, Japanese between characters with the
-// usual kinsoku rules (no closing punctuation or small kana at a line start, no opening
-// bracket at a line end), explicit "\n" breaks.
+// Line breaking for labels: Latin at spaces; Japanese between phrases (after punctuation,
+// and where a word starts after hiragana, so katakana and kanji runs stay whole and
+// particles stay with their word), between any characters only for a phrase wider than
+// the line; always with the usual kinsoku rules (no closing punctuation or small kana at
+// a line start, no opening bracket at a line end); explicit "\n" breaks. Lines carry no
+// spaces at either end.
 #pragma once
 
 #include <functional>
@@ -13,8 +16,8 @@ namespace eng {
 // Width of a piece of UTF-8 text, in the same unit as the width limit.
 using MeasureFn = std::function<float(std::string_view)>;
 
-// The lines of `text` that fit `maxWidth`. A word or run wider than the limit on its own
-// is cut between characters. Spaces at a wrapped line's end are dropped.
+// The lines of `text` that fit `maxWidth`. A word or phrase wider than the limit on its
+// own is cut between characters.
 std::vector<std::string> breakLines(const std::string& text, float maxWidth, const MeasureFn& measure);
 
 }  // namespace eng

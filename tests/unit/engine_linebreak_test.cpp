@@ -22,17 +22,37 @@ TEST(LineBreak, FollowsLatinAndJapaneseRules) {
       {"hello world foo", 11, {"hello world", "foo"}},
       {"hello world", 5, {"hello", "world"}},                 // the space at the break goes
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},              // a word too long is cut
-      {"今日はクリスマスイブ", 4, {"今日はク", "リスマス", "イブ"}},  // anywhere between CJK
-      {"あいう。えお", 3, {"あい", "う。え", "お"}},            // 。 never starts a line
+      {"あいう。えお", 3, {"あい", "う。", "えお"}},            // 。 never starts a line
       {"はい！はい", 2, {"は", "い！", "はい"}},                // nor ！
       {"きゃきゃきゃ", 3, {"きゃ", "きゃ", "きゃ"}},            // nor a small kana
       {"ケーキケーキ", 2, {"ケー", "キ", "ケー", "キ"}},          // nor ー
       {"あい「うえ」お", 3, {"あい", "「う", "え」お"}},          // 「 never ends a line, 」 never starts one
-      {"今日はクリスマスイブ…\nこんな", 10, {"今日はクリスマスイ", "ブ…", "こんな"}},
       {"暖炉 Fireplace", 9, {"暖炉", "Fireplace"}},
       {"Today is Christmas Eve…", 10, {"Today is", "Christmas", "Eve…"}},
       {"ab\n\ncd", 10, {"ab", "", "cd"}},                     // explicit breaks, empty lines kept
       {"", 10, {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(eng::breakLines(c.text, c.width, charCount), c.lines) << c.text;
+}
+
+// Japanese words stay whole where they fit: katakana and kanji runs, a word with its
+// particles and small kana; no paragraph ends on a line of just "す。"; no line starts with
+// a space left from the text.
+TEST(LineBreak, KeepsJapaneseWordsWholeAndLinesClean) {
+  const Case cases[] = {
+      {"今日はクリスマスイブ…\nこんな", 10, {"今日は", "クリスマスイブ…", "こんな"}},
+      {"こんな山奥の僕の家なんて、今年もサンタさんは気が付かないんだろうな。", 19,
+       {"こんな山奥の僕の家なんて、今年も", "サンタさんは気が付かないんだろうな。"}},  // not サン|タ
+      {"アイテム欄に入ったアイテムは、", 10, {"アイテム欄に入った", "アイテムは、"}},       // not ア|イテム
+      {"ボタンを押して下さい。", 4, {"ボタンを", "押して", "下さい。"}},                  // を stays with its word
+      {"食器棚一番上のカップの色", 8, {"食器棚一番上の", "カップの色"}},
+      {"ありがとうございます。", 5, {"ありがとう", "ござい", "ます。"}},                  // not ございま|す。
+      {"クリスマスイブ", 4, {"クリスマ", "スイブ"}},          // a run wider than the line is still cut
+      {"チョコレートを", 4, {"チョコ", "レートを"}},          // ... where kinsoku allows
+      {"LoadGameから続き", 10, {"LoadGameから", "続き"}},     // a Latin word keeps its particle
+      {"pour it. \n Cut the wire", 20, {"pour it.", "Cut the wire"}},
+      {"open. \n\u3000Press the buttons", 20, {"open.", "Press the buttons"}},
+      {"a  b", 1, {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(eng::breakLines(c.text, c.width, charCount), c.lines) << c.text;
 }
