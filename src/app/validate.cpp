@@ -56,6 +56,68 @@ json contentOf(eng::Loader& loader, const std::string& name) {
   return json::parse(in, nullptr, false);
 }
 
+bool sceneExists(const std::string& assetRoot, const std::string& name) {
+  std::error_code ec;
+  return eng::validResourceName(name) && fs::is_regular_file(fs::path(assetRoot) / "scenes" / (name + ".json"), ec);
+}
+
+// Whether the Animator beside a component raises `handler`: an event of its clip within
+// the clip's length, on an animator that runs forwards.
+bool raises(const json& components, const std::string& handler) {
+  for (const auto& c : components) {
+    if (c.value("type", "") != "Animator" || c.value("speed", 1.0) <= 0) continue;
+    const json clip = c.value("clip", json::object());
+    const double length = clip.value("length", 0.0);
+    for (const auto& e : clip.value("events", json::array()))
+      if (e.value("handler", "") == handler && e.value("time", -1.0) >= 0 && e.value("time", -1.0) <= length) return true;
+  }
+  return false;
+}
+
+struct Rules {
+  const std::string& assetRoot;
+  const std::string& file;
+  std::vector<eng::Problem>& out;
+
+  void component(const json& c, const json& components, const std::string& path) {
+    const std::string type = c.value("type", "");
+    const eng::ClassInfo* info = eng::Registry::get().find(type);
+    if (!info) return;
+    for (const auto& scene : info->scenes)
+      if (!sceneExists(assetRoot, scene))
+        out.push_back({file, path, type, "loads the scene " + scene + " by name, but there is no scenes/" + scene + ".json"});
+    if (!info->endEvent.empty() && !raises(components, info->endEvent))
+      out.push_back({file, path, type,
+                     "never finishes: no Animator on this object raises " + info->endEvent + " within its clip"});
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      auto f = info->fields.find(it.key());
+      if (f == info->fields.end()) continue;
+      const std::string key = type + "." + it.key();
+      if (f->second.positive && it.value().get<double>() <= 0)
+        out.push_back({file, path, key, "must be more than 0 (the code divides by it), got " + it.value().dump()});
+      if (f->second.namesScene && !sceneExists(assetRoot, it.value().get<std::string>()))
+        out.push_back({file, path, key, "no scene " + it.value().get<std::string>()});
+    }
+  }
+
+  void object(const json& o, const std::string& path) {
+    const json components = o.value("components", json::array());
+    for (const auto& c : components) component(c, components, path);
+    for (const auto& child : o.value("children", json::array()))
+      object(child, path.empty() ? child.value("name", "") : path + "/" + child.value("name", ""));
+  }
+};
+
+// What the registration tables declare beyond kinds, on a file the loader accepted:
+// durations the code divides by, scenes loaded by name, cut-scenes that must end.
+std::vector<eng::Problem> ruleProblems(eng::Loader& loader, const std::string& name) {
+  std::vector<eng::Problem> out;
+  const eng::TemplatePtr t = loader.load(name, nullptr);
+  if (!t) return out;
+  Rules{loader.assetRoot(), t->file, out}.object(t->root, "");
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> resourceNames(const std::string& assetRoot) {
@@ -76,6 +138,7 @@ Report checkAll(const std::string& assetRoot) {
   Report report;
   for (const auto& name : resourceNames(assetRoot)) {
     auto problems = loader.check(name);
+    if (problems.empty()) problems = ruleProblems(loader, name);
     if (problems.empty() && isViewTemplate(name)) problems = shieldProblems(assetRoot, name);
     report.problems.insert(report.problems.end(), problems.begin(), problems.end());
     ++report.files;

@@ -3,6 +3,7 @@
 #include "fairies/CutScene.h"
 
 void Door_animation::Register(eng::ClassBuilder<Door_animation>& b) {
+  b.endsOn("AnimationEnd");
   b.handler("AnimationPause", &Door_animation::AnimationPause)
       .handler("AnimationReStart", &Door_animation::AnimationReStart)
       .handler("AnimationEnd", &Door_animation::AnimationEnd);

@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 
 void EndAnimationManager::Register(eng::ClassBuilder<EndAnimationManager>& b) {
+  b.loads("EndScene").endsOn("AnimationEnd");
   b.handler("AnimationPause", &EndAnimationManager::AnimationPause)
       .handler("AnimationReStart", &EndAnimationManager::AnimationReStart)
       .handler("AnimationEnd", &EndAnimationManager::AnimationEnd);

@@ -14,6 +14,7 @@ std::string missingText(int missing) { return "あと" + std::to_string(missing)
 }  // namespace
 
 void Fairy::Register(eng::ClassBuilder<Fairy>& b) {
+  b.loads("EndAnimation");
   b.field("countText", &Fairy::countText)
       .field("fairy_icon", &Fairy::fairy_icon)
       .field("about_fairy", &Fairy::about_fairy)

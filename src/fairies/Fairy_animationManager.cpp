@@ -4,6 +4,7 @@
 #include "fairies/CutScene.h"
 
 void Fairy_animationManager::Register(eng::ClassBuilder<Fairy_animationManager>& b) {
+  b.endsOn("AnimationEnd");
   b.handler("AnimationPause", &Fairy_animationManager::AnimationPause)
       .handler("AnimationReStart", &Fairy_animationManager::AnimationReStart)
       .handler("AnimationEnd", &Fairy_animationManager::AnimationEnd);

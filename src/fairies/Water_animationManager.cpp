@@ -4,6 +4,7 @@
 #include "fairies/CutScene.h"
 
 void Water_animationManager::Register(eng::ClassBuilder<Water_animationManager>& b) {
+  b.endsOn("AnimationEnd");
   b.handler("AnimationPause", &Water_animationManager::AnimationPause)
       .handler("AnimationReStart", &Water_animationManager::AnimationReStart)
       .handler("AnimationEnd", &Water_animationManager::AnimationEnd);

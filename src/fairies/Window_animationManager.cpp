@@ -4,6 +4,7 @@
 #include "fairies/CutScene.h"
 
 void Window_animationManager::Register(eng::ClassBuilder<Window_animationManager>& b) {
+  b.endsOn("AnimationEnd");
   b.handler("AnimationPause", &Window_animationManager::AnimationPause)
       .handler("AnimationReStart", &Window_animationManager::AnimationReStart)
       .handler("AnimationEnd", &Window_animationManager::AnimationEnd);

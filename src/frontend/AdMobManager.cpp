@@ -19,6 +19,7 @@ auto toInstance(void (AdMobManager::*handler)(A...)) {
 }  // namespace
 
 void AdMobManager::Register(eng::ClassBuilder<AdMobManager>& b) {
+  b.loads("HintScene");
   b.state("android_BannerID", &AdMobManager::android_BannerID)
       .state("android_RewardID", &AdMobManager::android_RewardID)
       .state("deviceID1", &AdMobManager::deviceID1);

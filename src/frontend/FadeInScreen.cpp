@@ -3,7 +3,7 @@
 ENG_REGISTER(FadeInScreen);
 
 void FadeInScreen::Register(eng::ClassBuilder<FadeInScreen>& b) {
-  b.field("speed", &FadeInScreen::speed).state("variation", &FadeInScreen::variation).state("alpha", &FadeInScreen::alpha);
+  b.field("speed", &FadeInScreen::speed).positive().state("variation", &FadeInScreen::variation).state("alpha", &FadeInScreen::alpha);
 }
 
 void FadeInScreen::Start() {

@@ -78,6 +78,7 @@ bool japanese() {
 }  // namespace
 
 void HintManager::Register(eng::ClassBuilder<HintManager>& b) {
+  b.loads("GameScene");
   b.field("text0", &HintManager::text0)
       .field("obj0", &HintManager::obj0)
       .field("text1", &HintManager::text1)

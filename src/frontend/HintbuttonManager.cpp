@@ -6,6 +6,7 @@
 ENG_REGISTER(HintbuttonManager);
 
 void HintbuttonManager::Register(eng::ClassBuilder<HintbuttonManager>& b) {
+  b.loads("HintScene");
   b.handler("Onclick_hintbutton", &HintbuttonManager::Onclick_hintbutton);
 }
 

@@ -14,6 +14,7 @@ const char* const kStoryEn =
 }  // namespace
 
 void OpeningManager::Register(eng::ClassBuilder<OpeningManager>& b) {
+  b.loads("GameScene");
   b.field("comment", &OpeningManager::comment).field("obj", &OpeningManager::obj).handler("Startbutton", &OpeningManager::Startbutton);
 }
 

@@ -15,6 +15,7 @@ bool gameSaved() { return eng::PlayerPrefs::GetString("presentScene", "") != "";
 }  // namespace
 
 void TitleManager::Register(eng::ClassBuilder<TitleManager>& b) {
+  b.loads("OpeningScene").loads("GameScene");
   b.field("ContinueBtn", &TitleManager::ContinueBtn)
       .field("confirm", &TitleManager::confirm)
       .field("confirmText", &TitleManager::confirmText)

@@ -30,6 +30,8 @@ struct FieldInfo {
   std::function<size_t(void*)> size;
   std::function<void(void*, size_t)> resize;
   std::function<void*(void*, size_t)> element;
+  bool positive = false;    // scene data must give more than 0: the code divides by it
+  bool namesScene = false;  // holds the name of a scene that must exist
 };
 
 template <class F>
@@ -53,6 +55,8 @@ struct ClassInfo {
   std::map<std::string, HandlerInfo> handlers;
   std::vector<std::string> handlerOrder;  // declaration order, for listings
   std::vector<std::string> faults;        // names the table gave twice (the first stays)
+  std::vector<std::string> scenes;        // scenes the code loads by name
+  std::string endEvent;                   // the animation event without which it never finishes
 };
 
 class Registry {
@@ -87,6 +91,26 @@ class ClassBuilder {
   template <class F>
   ClassBuilder& state(const char* name, F T::*member) {
     add(name, member, false);
+    return *this;
+  }
+  // The field declared last must be above 0 in scene data: the code divides by it.
+  ClassBuilder& positive() {
+    if (FieldInfo* f = lastField()) f->positive = true;
+    return *this;
+  }
+  // The field declared last holds the name of a scene that must exist.
+  ClassBuilder& namesScene() {
+    if (FieldInfo* f = lastField()) f->namesScene = true;
+    return *this;
+  }
+  // A scene that the class's code loads by name.
+  ClassBuilder& loads(const char* scene) {
+    info_.scenes.push_back(scene);
+    return *this;
+  }
+  // The handler that the animation of the class's object must raise, or it never finishes.
+  ClassBuilder& endsOn(const char* handler) {
+    info_.endEvent = handler;
     return *this;
   }
   ClassBuilder& handler(const char* name, void (T::*fn)()) {
@@ -126,6 +150,13 @@ class ClassBuilder {
                 [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }, {}, {}, {}};
     ArrayAccess<F>::fill(f);
     info_.fields[name] = std::move(f);
+    last_ = name;
+  }
+  FieldInfo* lastField() {
+    auto it = info_.fields.find(last_);
+    if (it != info_.fields.end()) return &it->second;
+    info_.faults.push_back("a field modifier before any field");
+    return nullptr;
   }
   ClassBuilder& addHandler(const char* name, ArgKind kind, std::function<void(Component&, const Arg&)> f) {
     if (info_.handlers.count(name)) return refuse("handler", name);
@@ -138,6 +169,7 @@ class ClassBuilder {
     return *this;
   }
   ClassInfo& info_;
+  std::string last_;  // the field declared last, for positive() and namesScene()
 };
 
 template <class T>

@@ -51,6 +51,20 @@ TEST_F(EffectsTest, SplashFadesInPastOneHoldsAndRequestsTheNextSceneAtAboutFourS
   EXPECT_EQ(rt->activeScene(), "Next");
 }
 
+// A fade of 0 s is done at once: shown in the first frame, the next scene right after the hold.
+TEST_F(EffectsTest, SplashFadesOfZeroSecondsHappenAtOnce) {
+  rt.reset();
+  file("scenes/Quick", R"({"name": "Quick", "children": [{"name": "splash", "components": [{"type": "Image"},
+         {"type": "Splash", "secondsIN": 0, "delay": 0.5, "secondsOUT": 0, "sceneName": "Next"}]}]})");
+  ASSERT_NO_FATAL_FAILURE(boot("Quick"));
+  frames(1);
+  EXPECT_FLOAT_EQ(splashAlpha(), 1);
+  frames(3);
+  EXPECT_EQ(rt->activeScene(), "Quick");
+  frames(3);
+  EXPECT_EQ(rt->activeScene(), "Next");
+}
+
 TEST_F(EffectsTest, CoverStartsBlackOverTheWholeScreenAndClearsInSpeedSeconds) {
   frames(1);
   ASSERT_NE(cover(), nullptr);

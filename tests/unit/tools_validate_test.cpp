@@ -23,11 +23,14 @@ TEST(ToolsValidate, NamesFileObjectPathAndKeyOfEachFault) {
   const std::vector<Expected> cases = {
       {"bad_path", "Button.onClick[0].target", "no object at nowhere/knob"},
       {"bad_sprite", "Image.sprite", "no sprite icons/missing"},
+      {"endless_cutscene", "Door_animation", "never finishes: no Animator on this object raises AnimationEnd"},
       {"leaky_closeup", "Button", "under the panel closeup, which blocks taps, but a tap at (20, 20) still reaches it (with closeup shown)"},
+      {"missing_scene", "OpeningManager", "loads the scene GameScene by name, but there is no scenes/GameScene.json"},
       {"unknown_component", "components[0].type", "unknown component NoSuchWidget"},
       {"unknown_field", "Image.colour", "unknown field of Image"},
       {"unknown_handler", "Button.onClick[0].handler", "no handler Move.Open"},
       {"wrong_kind", "Image.tappable", "expected true or false"},
+      {"zero_duration", "FadeInScreen.speed", "must be more than 0 (the code divides by it), got 0"},
   };
   const validate::Report report = validate::checkAll(kFixtures + "/broken");
   EXPECT_EQ(report.files, static_cast<int>(cases.size()));
