@@ -30,7 +30,7 @@ const FT = {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, FT.canvas.width, FT.canvas.height);
+    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
     ctx.save();
     ctx.beginPath();
     ctx.rect(x, y, w, h);
@@ -39,6 +39,39 @@ const FT = {
 
   end() {
     FT.ctx.restore();
+  },
+
+  // Pictures for play scripts: drawn on a 1080 × 1920 canvas of their own.
+  shots: {},
+  shotBegin() {
+    const c = document.createElement("canvas");
+    c.width = 1080;
+    c.height = 1920;
+    FT.pageCtx = FT.ctx;
+    FT.ctx = c.getContext("2d", { alpha: false });
+  },
+  shotEnd(name) {
+    FT.shots[name] = FT.ctx.canvas.toDataURL("image/png");
+    FT.ctx = FT.pageCtx;
+  },
+  // Every picture of the build decoded, so that pictures taken at once show them all.
+  preloadPictures() {
+    const names = [];
+    const walk = (dir) => {
+      for (const entry of Module.FS.readdir(dir)) {
+        if (entry === "." || entry === "..") continue;
+        const path = `${dir}/${entry}`;
+        if (Module.FS.isDir(Module.FS.stat(path).mode)) walk(path);
+        else if (entry.endsWith(".svg")) names.push(path.slice("/assets/".length, -".svg".length));
+      }
+    };
+    walk("/assets");
+    return Promise.all(names.map((n) => new Promise((done) => {
+      const p = FT.image(n);
+      if (p.img) return done();
+      const wait = () => (p.img ? done() : setTimeout(wait, 20));
+      wait();
+    })));
   },
 
   rgba(r, g, b, a) {
@@ -359,6 +392,8 @@ window.firtree = {
     const r = FT.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
     return found ? { x: r.left + x / dpr, y: r.top + y / dpr } : null;
   },
+  // The game scene moved to a room view (for looking at views).
+  move: (view) => ready() && !!Module.ccall("web_move", "number", ["string"], [view]),
   // Play scripts in the page (opened with ?play): files are written into the module's
   // memory file system, then run; what the runner printed.
   writeFile(path, text) {

@@ -9,6 +9,7 @@
 #include "app/play_session.h"
 #include "platform/letterbox.h"
 #include "platform/object.h"
+#include "platform/picture.h"
 #include "platform/web/WebApp.h"
 #include "platform/widgets.h"
 
@@ -109,14 +110,58 @@ EMSCRIPTEN_KEEPALIVE const char* web_play(const char* files, const char* lang) {
   printed = out.str();
   return printed.c_str();
 }
+
+// Moves the game scene to a room view, as `firtree shot` does: for looking at views.
+EMSCRIPTEN_KEEPALIVE int web_move(const char* view) {
+  if (!theApp) return 0;
+  const auto moves = theApp->runtime().components("Move");
+  return !moves.empty() && theApp->runtime().invoke(*moves.back(), "OnMove", std::string(view)) ? 1 : 0;
+}
 }
 
-EM_JS(int, jsPlayOnly, (), { return new URLSearchParams(location.search).has("play") ? 1 : 0; });
+// A setting of the page's address ("?scene=HintScene"), "" when absent.
+EM_JS(char*, jsParam, (const char* name), {
+  const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (value === null) return 0;
+  const size = lengthBytesUTF8(value) + 1;
+  const out = _malloc(size);
+  stringToUTF8(value, out, size);
+  return out;
+});
 
-// With ?play in the address, the page only waits for scripts to run.
+// A picture drawn on a canvas of its own, kept by the page as a PNG address under its
+// file name (for the pictures of play scripts run in the page).
+EM_JS(void, jsShotBegin, (), { FT.shotBegin(); });
+EM_JS(void, jsShotEnd, (const char* name), { FT.shotEnd(UTF8ToString(name)); });
+
+namespace {
+
+bool webPicture(const std::vector<eng::DrawCmd>& cmds, const std::string&, const std::string& outPng, std::string*) {
+  static eng::web::WebCanvas canvas;
+  jsShotBegin();
+  canvas.draw(cmds, eng::Letterbox{});
+  jsShotEnd(outPng.c_str());
+  return true;
+}
+
+bool param(const char* name, std::string& out) {
+  char* raw = jsParam(name);
+  if (!raw) return false;
+  out = raw;
+  free(raw);
+  return true;
+}
+
+}  // namespace
+
+// With ?play in the address the page only waits for scripts to run; ?scene=NAME starts
+// at that scene, as the desktop's --scene does.
 int main() {
-  if (jsPlayOnly()) return 0;
+  eng::SetPictureTaker(&webPicture);
+  std::string scene;
+  if (param("play", scene)) return 0;
+  param("scene", scene);
   theApp = std::make_unique<eng::web::WebApp>(kAssetRoot);
-  theApp->run();
+  theApp->run(scene);
   return 0;
 }

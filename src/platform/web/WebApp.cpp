@@ -18,9 +18,9 @@ constexpr int kDefaultFps = 60;            // until the game sets its own rate
 WebApp::WebApp(const std::string& assetRoot)
     : store_("/store/store.json", host_), rt_(RuntimeOptions{assetRoot, store_.path(), "SplashScene"}, audio_, host_) {}
 
-void WebApp::run() {
+void WebApp::run(const std::string& scene) {
   store_.load();
-  rt_.start();
+  rt_.start(scene);
   store_.save();
   emscripten_request_animation_frame_loop(&WebApp::tick, this);
 }

@@ -21,8 +21,8 @@ class WebApp {
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
-  // Starts the first scene and the frame loop; returns at once.
-  void run();
+  // Starts the first scene (or `scene`) and the frame loop; returns at once.
+  void run(const std::string& scene = "");
   // (x, y) in canvas device pixels.
   void pointer(PointerPhase phase, float x, float y);
   void key(Key k, bool down);

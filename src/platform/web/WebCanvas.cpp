@@ -85,10 +85,14 @@ const WebCanvas::Layout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {
   auto it = layouts_.find(key);
   if (it != layouts_.end()) return it->second;
   Layout l;
-  const auto measure = [px](std::string_view s) { return jsMeasure(s.data(), static_cast<int>(s.size()), px); };
+  // Whole pixels, as the desktop's font engine measures: the canvas's fractions would
+  // otherwise push a line that fits exactly onto the next.
+  const auto measure = [px](std::string_view s) {
+    return std::round(jsMeasure(s.data(), static_cast<int>(s.size()), px));
+  };
   l.lines = breakLines(c.text, static_cast<float>(wrap), measure);
   for (const std::string& line : l.lines) {
-    l.widths.push_back(line.empty() ? 0 : std::round(measure(line)));
+    l.widths.push_back(line.empty() ? 0 : measure(line));
     l.width = std::max(l.width, l.widths.back());
   }
   return layouts_[key] = std::move(l);
