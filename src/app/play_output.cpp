@@ -31,16 +31,19 @@ const std::vector<eng::AudioClip>* Session::audioClips(const std::string& field)
 
 // Turns one-shots started since the last look into effect numbers (clip names when the
 // audio service does not know them).
+// An effect by its number in AudioManager.clip; its clip name when that has none.
+std::string Session::effectName(const std::string& clip) const {
+  const auto* clips = audioClips("clip");
+  for (size_t i = 0; clips && i < clips->size(); ++i)
+    if ((*clips)[i].name == clip) return std::to_string(i);
+  return clip;
+}
+
 void Session::hearSounds() {
   if (!audio_ || !rt_) return;
-  const auto* clips = audioClips("clip");
   for (; soundsSeen_ < audio_->started.size(); ++soundsSeen_) {
     const auto& s = audio_->started[soundsSeen_];
-    if (!s.oneShot) continue;
-    std::string heard = s.clip;
-    for (size_t i = 0; clips && i < clips->size(); ++i)
-      if ((*clips)[i].name == s.clip) heard = std::to_string(i);
-    heard_.push_back(heard);
+    if (s.oneShot) heard_.push_back(effectName(s.clip));
   }
 }
 
@@ -51,6 +54,13 @@ Fault Session::expectSounds(const Args& a) {
   heard_.clear();
   if (a[0].text == "*" || normalizeList(a[0].text) == got) return {};
   return fail("sounds " + inQuotes(normalizeList(a[0].text)), inQuotes(got));
+}
+
+Fault Session::expectSounding(const Args& a) {
+  std::string got;
+  for (const auto& clip : audio_->oneShotsSounding()) got += (got.empty() ? "" : " ") + effectName(clip);
+  if (normalizeList(a[0].text) == got) return {};
+  return fail("effects sounding " + inQuotes(normalizeList(a[0].text)), inQuotes(got));
 }
 
 Fault Session::expectMusic(const Args& a) {

@@ -101,6 +101,7 @@ class Session {
   Fault adWatch(const Args& a);
   Fault adSkip(const Args& a);
   Fault expectSounds(const Args& a);
+  Fault expectSounding(const Args& a);
   Fault expectMusic(const Args& a);
   Fault expectLog(const Args& a);
   Fault expectAd(const Args& a);
@@ -134,6 +135,7 @@ class Session {
   bool viewStarted() const;
   bool allStarted() const;
   const std::vector<eng::AudioClip>* audioClips(const std::string& field) const;
+  std::string effectName(const std::string& clip) const;
   void hearSounds();
   Fault writeStore(const std::function<void(eng::PrefStore&)>& change);
 

@@ -90,6 +90,7 @@ const std::map<std::string, Entry>& commands() {
       {"expect selected", {{1, 1, "expect selected ITEM"}, &Session::expectSelected}},
       {"expect store", {{2, 2, "expect store KEY VALUE|absent"}, &Session::expectStore, false}},
       {"expect sounds", {{1, 1, "expect sounds \"N N …\""}, &Session::expectSounds}},
+      {"expect sounding", {{1, 1, "expect sounding \"N N …\""}, &Session::expectSounding}},
       {"expect music", {{1, 1, "expect music N|stopped"}, &Session::expectMusic}},
       {"expect log", {{1, 1, "expect log TEXT"}, &Session::expectLog}},
       {"expect ad", {{1, 1, "expect ad showing|hidden"}, &Session::expectAd}},
@@ -152,7 +153,7 @@ Fault Session::run(const Command& c) {
 // --- the app's life ---
 
 void Session::start(const std::string& scene) {
-  audio_ = std::make_unique<eng::HeadlessAudio>();
+  audio_ = std::make_unique<eng::HeadlessAudio>(opt_.assetRoot);
   soundsSeen_ = 0;
   eng::RuntimeOptions ro;
   ro.assetRoot = opt_.assetRoot;
@@ -176,7 +177,10 @@ Fault Session::started(const std::string& scene) const {
 }
 
 void Session::frame(int n) {
-  for (int i = 0; i < n; ++i) rt_->frame(kFrameSeconds);
+  for (int i = 0; i < n; ++i) {
+    rt_->frame(kFrameSeconds);
+    audio_->advance(kFrameSeconds);
+  }
 }
 
 Fault Session::launch(const Args& a) {

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +78,14 @@ TEST_F(SdlAudioTest, DummyDeviceMixesAndTracksSources) {
   EXPECT_TRUE(audio.isPlaying(0));   // the music loops
   audio.stop(0);
   EXPECT_FALSE(audio.isPlaying(0));
+  // Stopping a source stops its one-shots and nothing else.
+  audio.playOneShot(3, "audio/long", 1);
+  audio.playOneShot(4, "audio/long", 1);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  audio.stop(3);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  audio.stop(4);
+  EXPECT_EQ(Mix_Playing(-1), 0);
   EXPECT_TRUE(errors_.empty());
 }
 

@@ -87,8 +87,9 @@ void SdlAudio::stop(int source) {
     if (open_) Mix_HaltMusic();
     musicSource_ = -1;
   }
+  // One-shots too: a stopped source falls silent, an effect started on it included.
   for (auto it = channels_.begin(); it != channels_.end();) {
-    if (it->second.source != source || it->second.oneShot) {
+    if (it->second.source != source) {
       ++it;
       continue;
     }
