@@ -192,7 +192,8 @@ clicks() {  # prog settle winname env... -- cmd...   (click points computed from
   log "clicks: $prog window $x,$y ${w}x$h points $pts"
   local n0 s0 n1 s1
   n0=$(run_ns "$pid"); s0=$(now_us)
-  "$CLICKER" "$CLICKS" 400 1200 0 $pts >"$OUT/click-$prog.txt"
+  # a finger's tap: held 40 ms, so that the press and the release are answered apart
+  "$CLICKER" "$CLICKS" 400 1200 40 $pts >"$OUT/click-$prog.txt"
   sleep 0.5
   n1=$(run_ns "$pid"); s1=$(now_us)
   [[ $prog == game ]] && import -window root "$OUT/shot-game-after-clicks.png" 2>/dev/null

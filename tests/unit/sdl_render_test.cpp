@@ -118,6 +118,14 @@ class SdlRender : public ::testing::Test {
     for (int i = 0; i < 4; ++i) static_cast<Uint32*>(s->pixels)[(i / 2) * (s->pitch / 4) + i % 2] = quad[i];
     IMG_SavePNG(s, (root_ / "pics" / "quad.png").c_str());
     SDL_FreeSurface(s);
+    // 100 × 100, drawn at its own size: shades of red, and a see-through band.
+    SDL_Surface* t = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        static_cast<Uint32*>(t->pixels)[y * (t->pitch / 4) + x] =
+            SDL_MapRGBA(t->format, static_cast<Uint8>(x * 2), 40, static_cast<Uint8>(y * 2), y > 40 && y < 60 ? 60 : 255);
+    IMG_SavePNG(t, (root_ / "pics" / "tile.png").c_str());
+    SDL_FreeSurface(t);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -199,25 +207,105 @@ TEST_F(SdlRender, ImmediateTextureIsStretchedAndTintedByTheDrawingColour) {
   EXPECT_TRUE(near(p.at(1070, 1050), {0, 0, 255}));
 }
 
-TEST_F(SdlRender, ChangesBelowWhatTheScreenShowsNeedNoRedraw) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 108, 192, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_TRUE(sr);
-  {
-    eng::sdl::Renderer r(sr, root_.string(), nullptr);
-    const eng::Letterbox small{0, 0, 0.1f};
-    DrawCmd cover = box({0, 0, 1080, 1920}, {0, 0, 0, -0.1f});  // a faded cover keeps fading below 0
-    r.draw({kWhiteCanvas, cover}, small);
-    cover.color.a = -0.2f;
-    EXPECT_FALSE(r.changes({kWhiteCanvas, cover}, small));
-    EXPECT_FALSE(r.changes({kWhiteCanvas, box({0, 0, 1080, 1920}, {0.5f, 0.5f, 0.5f, 0})}, small));
-    cover.color.a = 0.3f;
-    EXPECT_TRUE(r.changes({kWhiteCanvas, cover}, small));
-    EXPECT_TRUE(r.changes({kWhiteCanvas}, {0, 10, 0.1f}));  // the window changed
-    EXPECT_TRUE(r.changes({kWhiteCanvas, box({0, 0, 10, 10}, {1, 0, 0, 1})}, small));
+// A software renderer on a surface of its own, read back as bytes.
+class Screen {
+ public:
+  Screen(const fs::path& root, int w, int h)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+        sr_(SDL_CreateSoftwareRenderer(surface_)),
+        renderer_(std::make_unique<eng::sdl::Renderer>(sr_, root.string(), nullptr)) {}
+  ~Screen() {
+    renderer_.reset();
+    SDL_DestroyRenderer(sr_);
+    SDL_FreeSurface(surface_);
   }
-  SDL_DestroyRenderer(sr);
-  SDL_FreeSurface(surface);
+  eng::sdl::Renderer& renderer() { return *renderer_; }
+  std::vector<Uint8> pixels() {
+    std::vector<Uint8> out(static_cast<size_t>(surface_->w) * surface_->h * 4);
+    SDL_RenderReadPixels(sr_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), surface_->w * 4);
+    return out;
+  }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* sr_;
+  std::unique_ptr<eng::sdl::Renderer> renderer_;
+};
+
+TEST_F(SdlRender, ChangesBelowWhatTheScreenShowsNeedNoRedraw) {
+  Screen screen(root_, 108, 192);
+  eng::sdl::Renderer& r = screen.renderer();
+  const eng::Letterbox small{0, 0, 0.1f};
+  DrawCmd cover = box({0, 0, 1080, 1920}, {0, 0, 0, -0.1f});  // a faded cover keeps fading below 0
+  EXPECT_TRUE(r.draw({kWhiteCanvas, cover}, small));
+  cover.color.a = -0.2f;
+  EXPECT_FALSE(r.draw({kWhiteCanvas, cover}, small));
+  EXPECT_FALSE(r.draw({kWhiteCanvas, box({0, 0, 1080, 1920}, {0.5f, 0.5f, 0.5f, 0})}, small));
+  EXPECT_FALSE(r.draw({kWhiteCanvas, box({0, 0, 1080, 1920}, {0.5f, 0.5f, 0.5f, 0.001f})}, small));
+  cover.color.a = 0.3f;
+  EXPECT_TRUE(r.draw({kWhiteCanvas, cover}, small));
+  EXPECT_TRUE(r.draw({kWhiteCanvas, cover}, {0, 10, 0.1f}));  // the window changed
+  EXPECT_TRUE(r.draw({kWhiteCanvas, cover, box({0, 0, 10, 10}, {1, 0, 0, 1})}, {0, 10, 0.1f}));
+  r.invalidate();
+  EXPECT_TRUE(r.draw({kWhiteCanvas, cover, box({0, 0, 10, 10}, {1, 0, 0, 1})}, {0, 10, 0.1f}));
+}
+
+bool within(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Each change is drawn on top of the scene it changes, and the result must equal the changed
+// scene drawn from scratch, byte for byte, having repainted only round what changed.
+TEST_F(SdlRender, AChangeRepaintsOnlyItsAreaAndEqualsAFullRedraw) {
+  const DrawCmd tile = picture({300, 400, 100, 100}, "pics/tile");
+  const DrawCmd title = label({100, 1000, 880, 120}, "Fir Tree", "center", "middle");
+  const DrawCmd panel = box({600, 1300, 300, 300}, {0.2f, 0.4f, 0.8f, 0.7f});
+  const std::vector<DrawCmd> scene{kWhiteCanvas, tile, title, panel};
+  DrawCmd moved = tile, faded = tile, retitled = title;
+  moved.rect.x += 37;
+  faded.color.a = 0.5f;
+  retitled.text = "もみの木";
+  const DrawCmd cover = box({560, 1260, 400, 400}, {0.9f, 0.1f, 0.1f, 1});
+  struct Case {
+    const char* what;
+    std::vector<DrawCmd> changed;
+    Rect where;        // canvas pixels that may be repainted
+    int maxCommands;   // drawn by the repaint
+  };
+  const std::vector<Case> cases{
+      {"move", {kWhiteCanvas, moved, title, panel}, {300, 400, 137, 100}, 2},
+      {"fade", {kWhiteCanvas, faded, title, panel}, {300, 400, 100, 100}, 2},
+      {"hide", {kWhiteCanvas, title, panel}, {300, 400, 100, 100}, 1},
+      {"text change", {kWhiteCanvas, tile, retitled, panel}, {100, 1000, 880, 120}, 2},
+      // The cover hides the panel and the canvas under it: neither is drawn again.
+      {"opaque cover", {kWhiteCanvas, tile, title, panel, cover}, {560, 1260, 400, 400}, 1},
+  };
+  for (const Case& c : cases) {
+    Screen step(root_, 1080, 1920), whole(root_, 1080, 1920);
+    ASSERT_TRUE(step.renderer().draw(scene, eng::Letterbox{}));
+    ASSERT_TRUE(step.renderer().draw(c.changed, eng::Letterbox{})) << c.what;
+    ASSERT_TRUE(whole.renderer().draw(c.changed, eng::Letterbox{}));
+    EXPECT_TRUE(step.pixels() == whole.pixels()) << c.what;
+    const auto& stats = step.renderer().lastDraw();
+    ASSERT_FALSE(stats.areas.empty()) << c.what;
+    for (const Rect& a : stats.areas) EXPECT_TRUE(within(a, c.where)) << c.what << ": " << a.x << "," << a.y << " " << a.w << "x" << a.h;
+    EXPECT_LE(stats.commands, c.maxCommands) << c.what;
+  }
+}
+
+// A new view over the old: its opaque background hides all that was under it, so only the
+// new view's own commands are drawn.
+TEST_F(SdlRender, AViewChangeDrawsOnlyTheNewView) {
+  const DrawCmd stage = box({0, 0, 1080, 1920}, {0.1f, 0.1f, 0.1f, 1});
+  const std::vector<DrawCmd> before{stage, box({0, 0, 1080, 1240}, {0.6f, 0.5f, 0.3f, 1}), picture({300, 400, 100, 100}, "pics/tile")};
+  const std::vector<DrawCmd> after{stage, box({0, 0, 1080, 1240}, {0.3f, 0.5f, 0.6f, 1}), picture({700, 800, 100, 100}, "pics/tile"),
+                                   label({100, 100, 880, 120}, "Fir Tree", "left", "top")};
+  Screen screen(root_, 1080, 1920);
+  ASSERT_TRUE(screen.renderer().draw(before, eng::Letterbox{}));
+  ASSERT_TRUE(screen.renderer().draw(after, eng::Letterbox{}));
+  EXPECT_EQ(screen.renderer().lastDraw().commands, 3);  // not the stage under the room
+  for (const Rect& a : screen.renderer().lastDraw().areas) EXPECT_TRUE(within(a, {0, 0, 1080, 1240}));
 }
 
 TEST_F(SdlRender, LabelsAreAlignedAndWrappedInsideTheirRectangles) {

@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "platform/resources.h"
 #include "platform/linebreak.h"
@@ -14,13 +16,54 @@ namespace eng::sdl {
 
 namespace {
 
-// A texture not drawn for this long is released.
-constexpr uint64_t kKeepMs = 30000;
+constexpr size_t kMB = 1 << 20;
+constexpr size_t kMinBudget = 64 * kMB, kMaxBudget = 256 * kMB;
+constexpr size_t kFontSizesKept = 16;
+constexpr size_t kDecodeThreads = 8;  // a view's new pictures are decoded side by side
+
+// A sixteenth of the RAM, within bounds: phones share it with the GPU.
+size_t defaultBudget() {
+  const size_t ram = static_cast<size_t>(std::max(0, SDL_GetSystemRAM())) * kMB;
+  return std::clamp(ram / 16, kMinBudget, kMaxBudget);
+}
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
 SDL_FRect toOutput(const Rect& r, const Letterbox& box) {
   return {box.x + r.x * box.scale, box.y + r.y * box.scale, r.w * box.scale, r.h * box.scale};
+}
+
+Rect toCanvas(const SDL_FRect& r, const Letterbox& box) {
+  return {(r.x - box.x) / box.scale, (r.y - box.y) / box.scale, r.w / box.scale, r.h / box.scale};
+}
+
+// The whole output pixels that `r` (canvas pixels) touches; `r` comes from output pixels,
+// so a trace of rounding is not a pixel more.
+SDL_Rect outputPixels(const Rect& r, const Letterbox& box) {
+  constexpr float kSlack = 1e-3f;
+  const SDL_FRect f = toOutput(r, box);
+  const int x0 = static_cast<int>(std::floor(f.x + kSlack)), y0 = static_cast<int>(std::floor(f.y + kSlack));
+  const int x1 = static_cast<int>(std::ceil(f.x + f.w - kSlack)), y1 = static_cast<int>(std::ceil(f.y + f.h - kSlack));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect canvasPixels(const Letterbox& box) {
+  return {static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+          static_cast<int>(std::lround(kCanvasWidth * box.scale)), static_cast<int>(std::lround(kCanvasHeight * box.scale))};
+}
+
+// The whole output pixels that a rectangle drawn at `r` reaches, and those it surely covers
+// when opaque. Off the pixel grid, an edge's rounding may go either way: one pixel more
+// out, and one less in.
+Shape shapeOf(const Rect& r, bool opaque, const Letterbox& box) {
+  const SDL_FRect f = toOutput(r, box);
+  const float x0 = std::floor(f.x), y0 = std::floor(f.y), x1 = std::ceil(f.x + f.w), y1 = std::ceil(f.y + f.h);
+  const float m = x0 == f.x && y0 == f.y && x1 == f.x + f.w && y1 == f.y + f.h ? 0 : 1;
+  Shape s{toCanvas({x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m}, box), {}};
+  const float cx0 = std::ceil(f.x) + m, cy0 = std::ceil(f.y) + m, cx1 = std::floor(f.x + f.w) - m,
+              cy1 = std::floor(f.y + f.h) - m;
+  if (opaque && cx1 > cx0 && cy1 > cy0) s.cover = toCanvas({cx0, cy0, cx1 - cx0, cy1 - cy0}, box);
+  return s;
 }
 
 void tint(SDL_Texture* t, const Color& c) {
@@ -34,6 +77,30 @@ SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
+}
+
+// True when no pixel lets anything under it show through.
+bool opaqueSurface(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] & s->format->Amask) == s->format->Amask;
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
+// A picture in a layout every renderer takes as it is, so that making its texture on the
+// main thread converts nothing.
+SDL_Surface* uploadable(SDL_Surface* s) {
+  const Uint32 format = s->format->Amask ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+  if (s->format->format == format) return s;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, format, 0);
+  if (!converted) return s;
+  SDL_FreeSurface(s);
+  return converted;
 }
 
 Color quantised(const Color& c) {
@@ -52,23 +119,44 @@ std::vector<DrawCmd> visible(const std::vector<DrawCmd>& cmds) {
   return out;
 }
 
-bool same(const DrawCmd& a, const DrawCmd& b) {
-  return a.kind == b.kind && a.rect == b.rect && a.color == b.color && a.sprite == b.sprite && a.text == b.text &&
-         a.size == b.size && a.align == b.align && a.valign == b.valign && a.lineSpacing == b.lineSpacing &&
-         a.pixelsW == b.pixelsW && a.pixelsH == b.pixelsH && a.pixels == b.pixels;
-}
-
 float alignOffset(const std::string& how, const char* start, const char* end, float room) {
   if (how == start) return 0;
   if (how == end) return room;
   return room / 2;
 }
 
+struct Decoded {
+  std::string path;
+  SDL_Surface* surface = nullptr;
+  bool opaque = false;
+};
+
+// Decodes the files side by side; the surfaces are the caller's.
+void decodeAll(std::vector<Decoded>& files) {
+  std::atomic<size_t> next{0};
+  const auto work = [&files, &next] {
+    for (size_t i = next++; i < files.size(); i = next++) {
+      if (files[i].path.empty()) continue;
+      SDL_Surface* s = IMG_Load(files[i].path.c_str());
+      if (!s) continue;
+      files[i].opaque = opaqueSurface(s);
+      files[i].surface = uploadable(s);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < std::min(files.size(), kDecodeThreads); ++i) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError)
-    : r_(renderer), root_(std::move(assetRoot)), logError_(std::move(logError)) {
+Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError, size_t textureBudget)
+    : r_(renderer), root_(std::move(assetRoot)), logError_(std::move(logError)),
+      budget_(textureBudget ? textureBudget : defaultBudget()) {
   if (TTF_Init() != 0) reportOnce("ttf", std::string("text output unavailable: ") + TTF_GetError());
+  // The decoders are set up here, once, before any picture is decoded on another thread.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
 }
 
 Renderer::~Renderer() {
@@ -79,36 +167,114 @@ Renderer::~Renderer() {
   if (TTF_WasInit()) TTF_Quit();
 }
 
-void Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
-  now_ = SDL_GetTicks64();
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
-  const SDL_Rect clip{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
-                      static_cast<int>(std::lround(kCanvasWidth * box.scale)),
-                      static_cast<int>(std::lround(kCanvasHeight * box.scale))};
-  SDL_RenderSetClipRect(r_, &clip);
-  for (const DrawCmd& c : cmds) {
-    switch (c.kind) {
-      case DrawCmd::Kind::Box: drawBox(c, box); break;
-      case DrawCmd::Kind::Picture: drawPicture(c, box); break;
-      case DrawCmd::Kind::Label: drawLabel(c, box); break;
-      case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
-    }
+bool Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
+  ++now_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  std::vector<DrawCmd> list = visible(cmds);
+  loadPictures(list);
+  std::vector<Shape> listShapes = shapes(list, box);
+  const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
+  const bool whole = ensureCanvas(w, h) || full_ || moved;
+  const Rect everything{0, 0, kCanvasWidth, kCanvasHeight};
+  const std::vector<Rect> areas = whole ? std::vector<Rect>{everything} : changedAreas(shown_, shownShapes_, list, listShapes);
+  if (areas.empty()) return false;
+  stats_ = {};
+  SDL_SetRenderTarget(r_, canvas_);
+  if (whole) {
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderClear(r_);
   }
+  for (const Rect& a : areas) repaint(list, listShapes, a, box);
   SDL_RenderSetClipRect(r_, nullptr);
-  evictUnused();
-  shown_ = visible(cmds);
+  if (canvas_) {
+    SDL_SetRenderTarget(r_, nullptr);
+    SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
+  }
+  shown_ = std::move(list);
+  shownShapes_ = std::move(listShapes);
   shownBox_ = box;
+  full_ = false;
+  evictOverBudget();
+  return true;
 }
 
-bool Renderer::changes(const std::vector<DrawCmd>& cmds, const Letterbox& box) const {
-  if (box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale) return true;
-  const std::vector<DrawCmd> now = visible(cmds);
-  return !std::equal(now.begin(), now.end(), shown_.begin(), shown_.end(), same);
+// True when the kept canvas is new (nothing on it yet). Without render targets there is
+// none, and every draw paints the output whole.
+bool Renderer::ensureCanvas(int w, int h) {
+  if (canvas_ && w == canvasW_ && h == canvasH_) return false;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  canvasW_ = w;
+  canvasH_ = h;
+  if (canvas_) {
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+  }
+  return true;
+}
+
+void Renderer::repaint(const std::vector<DrawCmd>& cmds, const std::vector<Shape>& shapes, const Rect& area,
+                       const Letterbox& box) {
+  SDL_Rect clip;
+  const SDL_Rect wanted = outputPixels(area, box), canvas = canvasPixels(box);
+  if (!SDL_IntersectRect(&wanted, &canvas, &clip)) return;
+  SDL_RenderSetClipRect(r_, &clip);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderFillRect(r_, &clip);
+  // Every command that reaches a pixel of the clip, which is larger than the area.
+  const SDL_FRect pixels{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                         static_cast<float>(clip.h)};
+  for (size_t i : commandsFor(shapes, toCanvas(pixels, box))) {
+    drawCmd(cmds[i], box);
+    ++stats_.commands;
+  }
+  stats_.areas.push_back({pixels.x, pixels.y, pixels.w, pixels.h});
+}
+
+void Renderer::drawCmd(const DrawCmd& c, const Letterbox& box) {
+  switch (c.kind) {
+    case DrawCmd::Kind::Box: drawBox(c, box); break;
+    case DrawCmd::Kind::Picture: drawPicture(c, box); break;
+    case DrawCmd::Kind::Label: drawLabel(c, box); break;
+    case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
+  }
+}
+
+std::vector<Shape> Renderer::shapes(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
+  std::vector<Shape> out;
+  out.reserve(cmds.size());
+  for (const DrawCmd& c : cmds) out.push_back(shape(c, box));
+  return out;
+}
+
+Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
+  const bool solid = byte(c.color.a) == 255;
+  switch (c.kind) {
+    case DrawCmd::Kind::Box: return shapeOf(c.rect, solid, box);
+    case DrawCmd::Kind::Picture: {
+      const Cached* p = picture(c.sprite);
+      if (!p || !p->tex) return {};
+      return shapeOf(c.rect, solid && p->opaque, box);
+    }
+    case DrawCmd::Kind::Label: {
+      Rect where;
+      const Cached* l = label(c, box, &where);
+      if (!l || !l->tex) return {};
+      return shapeOf(toCanvas({where.x, where.y, where.w, where.h}, box), false, box);
+    }
+    case DrawCmd::Kind::Pixels: {
+      const Cached* p = pixels(c);
+      if (!p || !p->tex) return {};
+      return shapeOf(c.rect, solid && p->opaque, box);
+    }
+  }
+  return {};
 }
 
 void Renderer::drawBox(const DrawCmd& c, const Letterbox& box) {
-  if (byte(c.color.a) == 0) return;
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, byte(c.color.r), byte(c.color.g), byte(c.color.b), byte(c.color.a));
   const SDL_FRect dst = toOutput(c.rect, box);
@@ -116,7 +282,6 @@ void Renderer::drawBox(const DrawCmd& c, const Letterbox& box) {
 }
 
 void Renderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
-  if (byte(c.color.a) == 0) return;
   Cached* p = picture(c.sprite);
   if (!p || !p->tex) return;
   tint(p->tex, c.color);
@@ -125,77 +290,103 @@ void Renderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
 }
 
 void Renderer::drawLabel(const DrawCmd& c, const Letterbox& box) {
-  const int px = static_cast<int>(std::lround(c.size * box.scale));
-  const int wrap = std::max(1, static_cast<int>(c.rect.w * box.scale));
-  if (c.text.empty() || px < 1 || byte(c.color.a) == 0) return;
-  Cached* l = label(c, px, wrap);
+  Rect where;
+  Cached* l = label(c, box, &where);
   if (!l || !l->tex) return;
   tint(l->tex, c.color);
-  const SDL_FRect area = toOutput(c.rect, box);
-  const SDL_FRect dst{area.x + alignOffset(c.align, "left", "right", area.w - static_cast<float>(l->w)),
-                      area.y + alignOffset(c.valign, "top", "bottom", area.h - static_cast<float>(l->h)),
-                      static_cast<float>(l->w), static_cast<float>(l->h)};
+  const SDL_FRect dst{where.x, where.y, where.w, where.h};
   SDL_RenderCopyF(r_, l->tex, nullptr, &dst);
 }
 
 void Renderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
+  Cached* p = pixels(c);
+  if (!p || !p->tex) return;
+  tint(p->tex, c.color);
+  const SDL_FRect dst = toOutput(c.rect, box);
+  SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
+}
+
+Renderer::Cached* Renderer::pixels(const DrawCmd& c) {
   const size_t count = static_cast<size_t>(std::max(0, c.pixelsW)) * static_cast<size_t>(std::max(0, c.pixelsH));
-  if (count == 0 || c.pixels.size() != count || byte(c.color.a) == 0) return;
+  if (count == 0 || c.pixels.size() != count) return nullptr;
   std::string bytes(count * 4, '\0');
+  bool opaque = true;
   for (size_t i = 0; i < count; ++i) {
     const Color& p = c.pixels[i];
     const Uint8 rgba[4] = {byte(p.r), byte(p.g), byte(p.b), byte(p.a)};
+    opaque = opaque && rgba[3] == 255;
     std::copy(rgba, rgba + 4, bytes.begin() + static_cast<long>(i * 4));
   }
   const std::string key = std::to_string(c.pixelsW) + "x" + std::to_string(c.pixelsH) + ":" + bytes;
   Cached& e = pixels_[key];
-  if (!e.tex) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), c.pixelsW, c.pixelsH, 32, c.pixelsW * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (s) e.tex = makeTexture(r_, s);
-    SDL_FreeSurface(s);
-    if (!e.tex) return;
-  }
   e.lastUsed = now_;
-  tint(e.tex, c.color);
-  const SDL_FRect dst = toOutput(c.rect, box);
-  SDL_RenderCopyF(r_, e.tex, nullptr, &dst);
+  if (e.tex) return &e;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), c.pixelsW, c.pixelsH, 32, c.pixelsW * 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (s) e.tex = makeTexture(r_, s);
+  SDL_FreeSurface(s);
+  e.w = c.pixelsW;
+  e.h = c.pixelsH;
+  e.opaque = opaque;
+  return &e;
+}
+
+void Renderer::loadPictures(const std::vector<DrawCmd>& cmds) {
+  std::vector<std::string> names;
+  std::vector<Decoded> files;
+  for (const DrawCmd& c : cmds) {
+    if (c.kind != DrawCmd::Kind::Picture || pictures_.count(c.sprite) ||
+        std::find(names.begin(), names.end(), c.sprite) != names.end())
+      continue;
+    names.push_back(c.sprite);
+    files.push_back({pictureFile(root_, c.sprite)});
+  }
+  decodeAll(files);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Cached& e = pictures_[names[i]];
+    e.lastUsed = now_;
+    SDL_Surface* s = files[i].surface;
+    if (!validResourceName(names[i])) {
+      reportOnce("picture:" + names[i], "picture name refused: \"" + names[i] + "\"");
+    } else if (!s) {
+      reportOnce("picture:" + names[i], files[i].path.empty()
+                                            ? "no picture file for " + root_ + "/" + names[i]
+                                            : "cannot load picture " + files[i].path + ": " + IMG_GetError());
+    } else {
+      e.tex = makeTexture(r_, s);
+      e.w = s->w;
+      e.h = s->h;
+      e.opaque = files[i].opaque;
+    }
+    SDL_FreeSurface(s);
+  }
 }
 
 Renderer::Cached* Renderer::picture(const std::string& name) {
   auto it = pictures_.find(name);
-  if (it != pictures_.end()) {
-    it->second.lastUsed = now_;
-    return &it->second;
-  }
-  Cached& e = pictures_[name];
-  e.lastUsed = now_;
-  if (!validResourceName(name)) {
-    reportOnce("picture:" + name, "picture name refused: \"" + name + "\"");
-    return &e;
-  }
-  const std::string path = pictureFile(root_, name);
-  SDL_Surface* s = path.empty() ? nullptr : IMG_Load(path.c_str());
-  if (!s) {
-    reportOnce("picture:" + name, path.empty() ? "no picture file for " + root_ + "/" + name
-                                               : "cannot load picture " + path + ": " + IMG_GetError());
-    return &e;
-  }
-  e.tex = makeTexture(r_, s);
-  e.w = s->w;
-  e.h = s->h;
-  SDL_FreeSurface(s);
-  return &e;
+  if (it == pictures_.end()) return nullptr;
+  it->second.lastUsed = now_;
+  return &it->second;
 }
 
-Renderer::Cached* Renderer::label(const DrawCmd& c, int px, int wrapWidth) {
+Renderer::Cached* Renderer::label(const DrawCmd& c, const Letterbox& box, Rect* where) {
+  const int px = static_cast<int>(std::lround(c.size * box.scale));
+  const int wrapWidth = std::max(1, static_cast<int>(c.rect.w * box.scale));
+  if (c.text.empty() || px < 1) return nullptr;
   const std::string key = c.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrapWidth) + '\x1f' +
                           c.align + '\x1f' + std::to_string(c.lineSpacing);
   auto it = labels_.find(key);
-  if (it != labels_.end()) {
-    it->second.lastUsed = now_;
-    return &it->second;
-  }
+  Cached* e = it != labels_.end() ? &it->second : makeLabel(c, key, px, wrapWidth);
+  if (!e) return nullptr;
+  e->lastUsed = now_;
+  const SDL_FRect area = toOutput(c.rect, box);
+  *where = {area.x + alignOffset(c.align, "left", "right", area.w - static_cast<float>(e->w)),
+            area.y + alignOffset(c.valign, "top", "bottom", area.h - static_cast<float>(e->h)), static_cast<float>(e->w),
+            static_cast<float>(e->h)};
+  return e;
+}
+
+Renderer::Cached* Renderer::makeLabel(const DrawCmd& c, const std::string& key, int px, int wrapWidth) {
   TTF_Font* f = font(px);
   if (!f) return nullptr;
   const auto measure = [this, px](std::string_view s) { return lineWidth(std::string(s), px); };
@@ -209,7 +400,6 @@ Renderer::Cached* Renderer::label(const DrawCmd& c, int px, int wrapWidth) {
   const int step = std::max(0, static_cast<int>(std::lround(TTF_FontLineSkip(f) * c.lineSpacing)));
   const int height = step * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
   Cached& e = labels_[key];
-  e.lastUsed = now_;
   SDL_Surface* block = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
   if (block) {
     // White with no alpha under the glyphs, so that blending leaves no dark fringes.
@@ -238,6 +428,12 @@ TTF_Font* Renderer::openFont(std::map<int, FontEntry>& cache, const std::string&
   if (it != cache.end()) {
     it->second.lastUsed = now_;
     return it->second.font;
+  }
+  if (cache.size() >= kFontSizesKept) {
+    auto oldest = std::min_element(cache.begin(), cache.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    cache.erase(oldest);
   }
   const std::string path = root_ + "/" + file;
   TTF_Font* f = TTF_WasInit() ? TTF_OpenFont(path.c_str(), px) : nullptr;
@@ -312,26 +508,25 @@ SDL_Surface* Renderer::renderLine(const std::string& line, int px) {
   return out;
 }
 
-void Renderer::evictUnused() {
-  for (auto* cache : {&pictures_, &labels_, &pixels_}) {
-    for (auto it = cache->begin(); it != cache->end();) {
-      if (it->second.lastUsed + kKeepMs >= now_) {
-        ++it;
-        continue;
-      }
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      it = cache->erase(it);
+void Renderer::evictOverBudget() {
+  struct Entry {
+    std::map<std::string, Cached>* cache;
+    std::map<std::string, Cached>::iterator it;
+  };
+  std::vector<Entry> old;  // not drawn by this draw
+  size_t bytes = 0;
+  for (auto* cache : {&pictures_, &labels_, &pixels_})
+    for (auto it = cache->begin(); it != cache->end(); ++it) {
+      bytes += static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+      if (it->second.lastUsed < now_) old.push_back({cache, it});
     }
-  }
-  for (auto* fonts : {&fonts_, &fallbackFonts_}) {
-    for (auto it = fonts->begin(); it != fonts->end();) {
-      if (it->second.lastUsed + kKeepMs >= now_) {
-        ++it;
-        continue;
-      }
-      if (it->second.font) TTF_CloseFont(it->second.font);
-      it = fonts->erase(it);
-    }
+  if (bytes <= budget_) return;
+  std::sort(old.begin(), old.end(), [](const Entry& a, const Entry& b) { return a.it->second.lastUsed < b.it->second.lastUsed; });
+  for (Entry& e : old) {
+    if (bytes <= budget_) break;
+    bytes -= static_cast<size_t>(e.it->second.w) * static_cast<size_t>(e.it->second.h) * 4;
+    if (e.it->second.tex) SDL_DestroyTexture(e.it->second.tex);
+    e.cache->erase(e.it);
   }
 }
 
@@ -341,6 +536,9 @@ void Renderer::dropTextures() {
       if (e.tex) SDL_DestroyTexture(e.tex);
     cache->clear();
   }
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
+  full_ = true;
 }
 
 void Renderer::reportOnce(const std::string& what, const std::string& line) {

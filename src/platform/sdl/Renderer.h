@@ -1,7 +1,10 @@
 // Draws a draw list on an SDL_Renderer: boxes, pictures from the asset root, labels with
-// the game's font, immediate GUI textures. Textures are made once and kept while in use.
+// the game's font, immediate GUI textures. The canvas is kept in a texture between draws,
+// and a draw repaints only the areas that changed (platform/damage.h). Textures are kept,
+// most recently used first, while they fit in a memory budget.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/damage.h"
 #include "platform/letterbox.h"
 
 struct SDL_Renderer;
@@ -23,37 +27,58 @@ class Renderer {
  public:
   using LogFn = std::function<void(const std::string& line)>;
 
-  // `logError` gets one line per missing or broken picture or font.
-  Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError);
+  // `logError` gets one line per missing or broken picture or font. Textures beyond
+  // `textureBudget` bytes are released, least recently drawn first (0: a share of the RAM).
+  Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError, size_t textureBudget = 0);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Clears the output to black and draws the list on the canvas placed by `box` (in output
-  // pixels). Nothing is drawn in the bars.
-  void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
-  // False when drawing `cmds` on `box` would show the same picture as the last draw (a
-  // change below what the screen can show, such as a fully transparent cover fading on).
-  bool changes(const std::vector<DrawCmd>& cmds, const Letterbox& box) const;
-  // Forgets every texture (after the device lost them).
+  // Brings the output up to date with the list on the canvas placed by `box` (in output
+  // pixels; nothing is drawn in the bars), ready to present. False, with the output left as
+  // it is, when the screen would show the same picture as after the last draw (including a
+  // change below what it can show, such as a fully transparent cover fading on).
+  bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  // The next draw repaints everything (the window was exposed or resized).
+  void invalidate() { full_ = true; }
+  // Forgets every texture (after the device lost them); the next draw repaints everything.
   void dropTextures();
+
+  // What the last draw that changed something repainted: areas in output pixels, and the
+  // number of commands it drew.
+  struct Stats {
+    std::vector<Rect> areas;
+    int commands = 0;
+  };
+  const Stats& lastDraw() const { return stats_; }
 
  private:
   struct Cached {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // every pixel has full alpha
     uint64_t lastUsed = 0;
   };
   struct FontEntry {
     TTF_Font* font = nullptr;
     uint64_t lastUsed = 0;
   };
+  bool ensureCanvas(int w, int h);
+  void repaint(const std::vector<DrawCmd>& cmds, const std::vector<Shape>& shapes, const Rect& area,
+               const Letterbox& box);
+  void drawCmd(const DrawCmd& c, const Letterbox& box);
   void drawBox(const DrawCmd& c, const Letterbox& box);
   void drawPicture(const DrawCmd& c, const Letterbox& box);
   void drawLabel(const DrawCmd& c, const Letterbox& box);
   void drawPixels(const DrawCmd& c, const Letterbox& box);
+  std::vector<Shape> shapes(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  Shape shape(const DrawCmd& c, const Letterbox& box);
+  void loadPictures(const std::vector<DrawCmd>& cmds);
   Cached* picture(const std::string& name);
-  Cached* label(const DrawCmd& c, int px, int wrapWidth);
+  // The label's texture and where it lands, in output pixels.
+  Cached* label(const DrawCmd& c, const Letterbox& box, Rect* where);
+  Cached* makeLabel(const DrawCmd& c, const std::string& key, int px, int wrapWidth);
+  Cached* pixels(const DrawCmd& c);
   TTF_Font* font(int px);
   TTF_Font* fallbackFont(int px);
   TTF_Font* openFont(std::map<int, FontEntry>& cache, const std::string& file, int px);
@@ -62,18 +87,24 @@ class Renderer {
   std::vector<std::pair<std::string, TTF_Font*>> runs(const std::string& line, int px);
   float lineWidth(const std::string& line, int px);
   SDL_Surface* renderLine(const std::string& line, int px);
-  void evictUnused();
+  void evictOverBudget();
   void reportOnce(const std::string& what, const std::string& line);
 
   SDL_Renderer* r_;
   std::string root_;
   LogFn logError_;
+  size_t budget_;
   std::map<std::string, Cached> pictures_, labels_, pixels_;
   std::map<int, FontEntry> fonts_, fallbackFonts_;
   std::set<std::string> reported_;
-  std::vector<DrawCmd> shown_;  // what the last draw showed, as the screen sees it
+  SDL_Texture* canvas_ = nullptr;  // the whole output as last drawn
+  int canvasW_ = 0, canvasH_ = 0;
+  bool full_ = true;
+  std::vector<DrawCmd> shown_;  // what the canvas shows, as the screen sees it
+  std::vector<Shape> shownShapes_;
   Letterbox shownBox_;
-  uint64_t now_ = 0;
+  Stats stats_;
+  uint64_t now_ = 0;  // draws so far: the clock of "recently used"
 };
 
 }  // namespace eng::sdl

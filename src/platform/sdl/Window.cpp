@@ -82,14 +82,18 @@ class App {
     rt_.start(scene);
     double last = seconds(), next = last;
     while (running_) {
+      input_ = false;
       waitEvents(next);
       const double now = seconds();
-      if (!running_ || paused_ || now < next) {
+      if (!running_ || paused_ || (now < next && !input_)) {
         if (paused_) last = next = now;
         continue;
       }
+      // A tap is answered at once, in a frame of its own length; the frame slots go on as
+      // they were.
       frame(static_cast<float>(std::min<double>(now - last, kMaxFrameTime)));
       last = now;
+      if (now < next) continue;
       const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
       next = next + period < now ? now + period : next + period;  // late: no burst of frames
     }
@@ -99,14 +103,13 @@ class App {
   void frame(float dt) {
     rt_.frame(dt);
     applyVSync();
-    if (!rt_.drawChanged() && !rt_.animating() && !dirty_) return;
+    if (!rt_.drawChanged() && !dirty_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sr_, &w, &h);
     const Letterbox box = fitCanvas(static_cast<float>(w), static_cast<float>(h));
-    if (!dirty_ && !renderer_.changes(rt_.drawList(), box)) return;
-    renderer_.draw(rt_.drawList(), box);
-    SDL_RenderPresent(sr_);
+    if (dirty_) renderer_.invalidate();
     dirty_ = false;
+    if (renderer_.draw(rt_.drawList(), box)) SDL_RenderPresent(sr_);
   }
 
   void applyVSync() {
@@ -145,8 +148,12 @@ class App {
       case SDL_FINGERMOTION: fingerEvent(e.tfinger); break;
       case SDL_KEYDOWN:
         if (!e.key.repeat) rt_.keyDown(keyOf(e.key.keysym.scancode));
+        input_ = true;
         break;
-      case SDL_KEYUP: rt_.keyUp(keyOf(e.key.keysym.scancode)); break;
+      case SDL_KEYUP:
+        rt_.keyUp(keyOf(e.key.keysym.scancode));
+        input_ = true;
+        break;
       default: break;
     }
   }
@@ -196,6 +203,7 @@ class App {
     if (phase == PointerPhase::Down) rt_.pointerDown(p);
     if (phase == PointerPhase::Move) rt_.pointerMove(p);
     if (phase == PointerPhase::Up) rt_.pointerUp(p);
+    input_ = input_ || phase != PointerPhase::Move;  // a drag follows the frame slots
     return true;
   }
 
@@ -219,6 +227,7 @@ class App {
   Renderer renderer_;
   Runtime rt_;
   bool running_ = true, paused_ = false, dirty_ = true, mouseDown_ = false, vsync_ = false;
+  bool input_ = false;  // a pointer or key event came in since the last wait began
   SDL_FingerID finger_ = -1;
 };
 

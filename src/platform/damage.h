@@ -1,0 +1,33 @@
+// Which parts of the canvas a new draw list changes, and what must be drawn to repaint them.
+// A back end that keeps the last picture redraws only those parts. The shapes come from the
+// back end: only it knows where a label's glyphs land and whether a picture is see-through.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace eng {
+
+struct Shape {
+  Rect bounds;  // holds every canvas pixel the command can touch
+  Rect cover;   // lies wholly under its opaque pixels (empty when it has none for sure)
+};
+
+// The canvas areas where the two lists, each drawn in order, can differ: the bounds of each
+// command of either list that the other does not have at the same place in the drawing
+// order. Overlapping and nearby areas are merged; none when both show the same picture.
+std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::vector<Shape>& beforeShapes,
+                               const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes);
+
+// The commands (indices in drawing order) that repaint `area`: those that reach into it,
+// less those that a command drawn after them covers there.
+std::vector<size_t> commandsFor(const std::vector<Shape>& shapes, const Rect& area);
+
+// The smallest rectangle holding both; an empty one adds nothing.
+Rect unite(const Rect& a, const Rect& b);
+// The part of `a` inside `b` (empty when they do not meet).
+Rect intersect(const Rect& a, const Rect& b);
+
+}  // namespace eng
