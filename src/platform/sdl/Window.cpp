@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +22,12 @@ namespace {
 constexpr int kStartWidth = 540, kStartHeight = 960;
 constexpr float kMaxFrameTime = 1.0f / 3;  // a stalled frame does not jump the game ahead
 constexpr int kDefaultFps = 60;           // until the game sets its own rate
+
+// Set by a hang-up or quit signal; the frame loop quits on it (SDL turns INT and TERM into
+// its own quit event). A signal handler can reach nothing else.
+volatile std::sig_atomic_t quitSignal = 0;
+
+void onQuitSignal(int) { quitSignal = 1; }
 
 double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); }
 
@@ -78,12 +86,20 @@ class App {
         renderer_(sr, o.assetRoot, [&host](const std::string& line) { host.log(line, true); }),
         rt_(RuntimeOptions{o.assetRoot, o.storePath.empty() ? defaultStorePath(host) : o.storePath}, audio, host) {}
 
+  // A lost display connection ends the process from inside the display library (exit):
+  // the quit steps still run, from an exit hook.
+  static App* running;
+  static void quitAtExit() {
+    if (running) running->quit();
+  }
+
   void run(const std::string& scene) {
     rt_.start(scene);
     double last = seconds(), next = last;
     while (running_) {
       input_ = false;
       waitEvents(next);
+      if (quitSignal) quit();
       const double now = seconds();
       if (!running_ || paused_ || (now < next && !input_)) {
         if (paused_) last = next = now;
@@ -119,11 +135,13 @@ class App {
     SDL_RenderSetVSync(sr_, on ? 1 : 0);
   }
 
-  // Sleeps until the next frame is due or an event comes; while paused, until an event.
+  // Sleeps until the next frame is due or an event comes; while paused, until an event or
+  // a short while, so that a quit signal is seen.
   void waitEvents(double next) {
     SDL_Event e;
-    const int ms = std::max(0, static_cast<int>(std::ceil((next - seconds()) * 1000)));
-    if (!(paused_ ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, ms))) return;
+    constexpr int kPausedWaitMs = 250;
+    const int ms = paused_ ? kPausedWaitMs : std::max(0, static_cast<int>(std::ceil((next - seconds()) * 1000)));
+    if (!SDL_WaitEventTimeout(&e, ms)) return;
     handle(e);
     while (running_ && SDL_PollEvent(&e)) handle(e);
   }
@@ -231,6 +249,8 @@ class App {
   SDL_FingerID finger_ = -1;
 };
 
+App* App::running = nullptr;
+
 }  // namespace
 
 int runWindowApp(const WindowOptions& options) {
@@ -249,7 +269,13 @@ int runWindowApp(const WindowOptions& options) {
     if (sr) {
       SDL_RenderSetVSync(sr, 0);
       auto app = std::make_unique<App>(win, sr, options, audio, host);
+      App::running = app.get();
+      static const bool hooked = std::atexit(&App::quitAtExit) == 0;
+      (void)hooked;
+      std::signal(SIGHUP, onQuitSignal);
+      std::signal(SIGQUIT, onQuitSignal);
       app->run(options.scene);
+      App::running = nullptr;
     } else {
       std::cerr << "ERROR: cannot open a window: " << SDL_GetError() << "\n";
       code = 1;
