@@ -1,0 +1,84 @@
+// The front end's screens and the game scene's interface are made for thumbs: every
+// control at least a finger wide and apart from its neighbours, no text too small to read,
+// and nothing to tap near the banner ad.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr float kFinger = 120;       // canvas pixels
+constexpr float kApart = 20;
+constexpr float kSmallestText = 34;
+constexpr float kBannerTop = 1770;
+constexpr float kBannerMargin = 40;
+
+struct Control {
+  std::string path;
+  int layer;
+  eng::Rect rect;
+};
+
+std::string pathOf(const eng::GameObject& o) {
+  return o.parent() ? pathOf(*o.parent()) + "/" + o.name : o.name;
+}
+
+int layerOf(const eng::GameObject& o) {
+  for (const eng::GameObject* p = &o; p; p = p->parent())
+    if (p->layer >= 0) return p->layer;
+  return 0;
+}
+
+// Room views and item detail views are made apart from the interface around them.
+bool inRoomArea(const eng::GameObject& o) {
+  for (const eng::GameObject* p = &o; p; p = p->parent())
+    if (!p->parent() && (p->name == "stage" || p->name == "About")) return true;
+  return false;
+}
+
+float gap(const eng::Rect& a, const eng::Rect& b) {
+  const float dx = std::max(b.x - (a.x + a.w), a.x - (b.x + b.w));
+  const float dy = std::max(b.y - (a.y + a.h), a.y - (b.y + b.h));
+  return std::max(dx, dy);
+}
+
+TEST(FrontendLayout, ControlsAreThumbSizedAndTextsReadable) {
+  for (const char* scene : {"TitleScene", "OpeningScene", "GameScene", "HintScene", "EndScene"}) {
+    SCOPED_TRACE(scene);
+    eng::HeadlessAudio audio;
+    eng::HeadlessHost host;
+    const auto store = std::filesystem::temp_directory_path() / ("layout_test_" + std::to_string(::getpid()));
+    eng::Runtime rt(eng::RuntimeOptions{FIRTREE_ASSETS, (store / "store.json").string(), scene}, audio, host);
+    rt.start();
+    ASSERT_EQ(rt.activeScene(), scene);
+    std::vector<Control> controls;
+    rt.forEachObject([&](eng::GameObject& o) {
+      if (inRoomArea(o)) return;
+      if (auto t = o.find<eng::Text>()) {
+        EXPECT_GE(t->size * o.worldScale().y, kSmallestText) << pathOf(o);
+      }
+      if (!o.find<eng::Button>()) return;
+      const eng::Rect r = o.worldRect();
+      EXPECT_GE(std::min(r.w, r.h), kFinger) << pathOf(o);
+      controls.push_back({pathOf(o), layerOf(o), r});
+    });
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const Control& a = controls[i];
+      if (std::string(scene) == "GameScene" && a.layer == 0) {
+        EXPECT_LE(a.rect.y + a.rect.h, kBannerTop - kBannerMargin) << a.path;
+      }
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        if (a.layer != controls[j].layer) continue;
+        EXPECT_GE(gap(a.rect, controls[j].rect), kApart) << a.path << " and " << controls[j].path;
+      }
+    }
+    std::filesystem::remove_all(store);
+  }
+}
+
+}  // namespace
