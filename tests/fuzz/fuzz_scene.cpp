@@ -24,10 +24,13 @@ const std::filesystem::path& root() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(root() / "gameScenes" / "case.json", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  eng::HeadlessAudio audio;
-  eng::HeadlessHost host;
-  eng::Runtime rt(eng::RuntimeOptions{root().string(), "", "none"}, audio, host);
-  if (!rt.loader().check("gameScenes/case").empty()) return 0;
-  if (auto t = rt.loader().load("gameScenes/case", &rt)) rt.loader().build(*t);
+  // One app for the log and the engine's services; a fresh loader, as loads are cached.
+  static eng::HeadlessAudio audio;
+  static eng::HeadlessHost host;
+  static eng::Runtime rt(eng::RuntimeOptions{root().string(), "", "none"}, audio, host);
+  host.lines.clear();
+  eng::Loader loader(root().string());
+  if (!loader.check("gameScenes/case").empty()) return 0;
+  if (auto t = loader.load("gameScenes/case", &rt)) loader.build(*t);
   return 0;
 }
