@@ -17,9 +17,13 @@ after(async () => {
   server?.close();
 });
 
+// New Game; over a saved game the title asks first, and yes starts it.
 async function newGameToRoom1(page) {
   await untilScene(page, "TitleScene");
-  await tap(page, "PushStartButton");
+  await tap(page, "OnNewGame");
+  await page.waitForFunction(() => firtree.scene() === "OpeningScene" || firtree.control("PushStartButton"), null,
+    { polling: 50 });
+  if (await page.evaluate(() => firtree.scene() !== "OpeningScene")) await tap(page, "PushStartButton");
   await untilScene(page, "OpeningScene");
   await tap(page, "Startbutton");
   await untilScene(page, "GameScene");
