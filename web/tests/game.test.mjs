@@ -30,15 +30,24 @@ async function newGameToRoom1(page) {
   await untilView(page, "room1");
 }
 
+const music = (page) =>
+  page.evaluate(() => FT.audio.ctx?.state === "running" && [...FT.audio.sources.values()].some((s) => s.loop && s.node));
+const stored = (page) =>
+  page.evaluate(() => [localStorage.getItem("firtree.store"), localStorage.getItem("firtree.store.bak")]);
+let saved; // the store as the touch run left it
+
 test("touch from the splash to room 2, then a reload continues there", async () => {
   const context = await browser.newContext(phone);
   const page = await openPage(context);
   await page.goto(server.url);
   await untilScene(page, "SplashScene");
   await newGameToRoom1(page);
+  assert.ok(await music(page), "music plays after the first tap");
   await tap(page, "Gotoroom2");
   await untilView(page, "room2");
   assert.deepEqual(page.errors, []);
+  saved = await stored(page);
+  assert.ok(saved[0] && saved[1], "both generations are kept");
 
   await page.reload();
   await untilScene(page, "TitleScene");
@@ -62,7 +71,7 @@ test("after one visit the game starts and plays offline", async () => {
   await context.close();
 });
 
-test("with storage refused the game still plays, with one error line", async () => {
+test("with storage refused and no WebAudio the game still plays: one error line, one log line", async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
     Object.defineProperty(window, "localStorage", {
@@ -70,6 +79,8 @@ test("with storage refused the game still plays, with one error line", async () 
         throw new DOMException("The operation is insecure.", "SecurityError");
       },
     });
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
   });
   const page = await openPage(context);
   await page.goto(server.url);
@@ -78,6 +89,26 @@ test("with storage refused the game still plays, with one error line", async () 
   await untilView(page, "room2");
   assert.equal(page.errors.length, 1, page.errors.join("\n"));
   assert.match(page.errors[0], /storage/);
+  assert.equal(page.logs.filter((l) => /audio/.test(l)).length, 1, page.logs.join("\n"));
+  await context.close();
+});
+
+test("a damaged store falls back to its backup: Continue resumes, with one error line", async () => {
+  assert.ok(saved, "the touch run left a store");
+  const context = await browser.newContext(phone);
+  await context.addInitScript((backup) => {
+    if (sessionStorage.getItem("seeded")) return;
+    sessionStorage.setItem("seeded", "1");
+    localStorage.setItem("firtree.store", '{"presentScene": "room2", "status1": ');
+    localStorage.setItem("firtree.store.bak", backup);
+  }, saved[0]);
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await untilScene(page, "TitleScene");
+  await tap(page, "OnLoadBtn");
+  await untilView(page, "room2");
+  assert.equal(page.errors.length, 1, page.errors.join("\n"));
+  assert.match(page.errors[0], /damaged/);
   await context.close();
 });
 
