@@ -58,10 +58,14 @@ test("touch from the splash to room 2, then a reload continues there", async () 
   await context.close();
 });
 
-test("after one visit the game starts and plays offline", async () => {
+test("installable, and after one visit the game starts and plays offline", async () => {
   const context = await browser.newContext(phone);
   const page = await openPage(context);
   await page.goto(server.url);
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send("Page.getAppManifest");
+  assert.deepEqual(manifest.errors, []);
+  assert.match(manifest.data, /"display": "standalone"/);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await untilScene(page, "TitleScene");
   await context.setOffline(true);
@@ -109,6 +113,19 @@ test("a damaged store falls back to its backup: Continue resumes, with one error
   await untilView(page, "room2");
   assert.equal(page.errors.length, 1, page.errors.join("\n"));
   assert.match(page.errors[0], /damaged/);
+  await context.close();
+});
+
+test("the ending's store link opens the store page in a new tab", async () => {
+  const context = await browser.newContext(phone);
+  // The store page answered here, not by the network.
+  await context.route("https://example.com/**", (route) => route.fulfill({ body: "the store" }));
+  const page = await openPage(context);
+  await page.goto(`${server.url}?scene=EndScene`);
+  await untilScene(page, "EndScene");
+  const [tab] = await Promise.all([context.waitForEvent("page"), tap(page, "Onclick_link")]);
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), "https://example.com/firtree");
   await context.close();
 });
 
