@@ -24,8 +24,10 @@ void SaveNotice::Update() {
   if (!told_) {
     if (!eng::PlayerPrefs::SaveFailed()) return;
     told_ = true;
-    if (message) message->text = g->jpn ? kJapanese : kEnglish;
+    const char* text = g->jpn ? kJapanese : kEnglish;
+    if (message) message->text = text;
     notice.SetActive(true);
+    eng::Debug::Log(std::string("notice shown: ") + text);
     return;
   }
   if (!notice.activeSelf()) return;

@@ -128,6 +128,10 @@ bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out
   std::map<std::string, Value> values;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const nlohmann::json& v = it.value();
+    if (it.key().size() > kMaxStringBytes) {
+      if (refused) refused->push_back(it.key());
+      continue;
+    }
     const bool isInt = v.is_number_integer() &&
                        (v.is_number_unsigned() ? v.get<uint64_t>() <= INT_MAX
                                                : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX);

@@ -51,8 +51,8 @@ class PrefStore {
   const std::string& path() const { return path_; }
 
   // Parses a store document; false when it is not a well-formed store. A value of a kind
-  // the store never writes, or out of its kind's range, is left out and its key added to
-  // `refused`.
+  // the store never writes, out of its kind's range, or under a key longer than a string
+  // may be, is left out and its key added to `refused`.
   static bool parse(const std::string& text, std::map<std::string, Value>& out,
                     std::vector<std::string>* refused = nullptr);
 

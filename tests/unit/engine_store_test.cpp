@@ -172,7 +172,8 @@ const std::vector<HostileCase> kHostile = {
      "gen=2 keys=3 saving=yes flush=ok logs=1"},
     {"very long string",
      [](const fs::path& d) {
-       write(d / "store.json", "{\"gen\": 2, \"presentScene\": \"" + std::string(PrefStore::kMaxStringBytes + 1, 'r') + "\"}");
+       const std::string longer(PrefStore::kMaxStringBytes + 1, 'r');
+       write(d / "store.json", "{\"gen\": 2, \"presentScene\": \"" + longer + "\", \"" + longer + "\": 1}");
      },
      "gen=2 keys=1 saving=yes flush=ok logs=1"},
     {"FIFO",
