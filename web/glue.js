@@ -313,6 +313,7 @@ const FT = {
       Module._web_pointer(1, ...at(e));
     });
     const end = (e) => {
+      FT.audio.unlock(); // some browsers allow sound only at the end of a tap
       if (e.pointerId !== pointerId) return;
       pointerId = null;
       Module._web_pointer(2, ...at(e));

@@ -2,7 +2,8 @@
 // driven by playwright-core, phone contexts, and the game's test hook.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { dirname, join } from "node:path";
+import { existsSync } from "node:fs";
+import { delimiter, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
@@ -15,10 +16,19 @@ export async function serve() {
   return { url: String(chunk).trim(), close: () => server.kill() };
 }
 
-// Chromium from PATH (or FIRTREE_CHROMIUM); no background connections on a closed network.
+// Chromium from FIRTREE_CHROMIUM, else the first on PATH.
+function chromiumPath() {
+  if (process.env.FIRTREE_CHROMIUM) return process.env.FIRTREE_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(delimiter))
+    for (const name of ["chromium", "chromium-browser"])
+      if (existsSync(join(dir, name))) return join(dir, name);
+  throw new Error("no chromium on PATH: install it (tools/setup.sh) or set FIRTREE_CHROMIUM");
+}
+
+// No background connections: they fail on a closed network.
 export async function launch() {
   return chromium.launch({
-    executablePath: process.env.FIRTREE_CHROMIUM || "/usr/bin/chromium",
+    executablePath: chromiumPath(),
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync"],
   });
