@@ -157,6 +157,8 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError
   if (TTF_Init() != 0) reportOnce("ttf", std::string("text output unavailable: ") + TTF_GetError());
   // The decoders are set up here, once, before any picture is decoded on another thread.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+  SDL_RendererInfo info;
+  direct_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Renderer::~Renderer() {
@@ -175,7 +177,7 @@ bool Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   loadPictures(list);
   std::vector<Shape> listShapes = shapes(list, box);
   const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
-  const bool whole = ensureCanvas(w, h) || full_ || moved;
+  const bool whole = ensureCanvas(w, h) || full_ || moved || (!direct_ && !canvas_);
   const Rect everything{0, 0, kCanvasWidth, kCanvasHeight};
   const std::vector<Rect> areas = whole ? std::vector<Rect>{everything} : changedAreas(shown_, shownShapes_, list, listShapes);
   if (areas.empty()) return false;
@@ -200,10 +202,16 @@ bool Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   return true;
 }
 
-// True when the kept canvas is new (nothing on it yet). Without render targets there is
-// none, and every draw paints the output whole.
+// True when the kept canvas is new (nothing on it yet). A software renderer's output keeps
+// what was drawn, so it is the canvas; elsewhere, without render targets, there is none
+// and every draw paints the output whole.
 bool Renderer::ensureCanvas(int w, int h) {
-  if (canvas_ && w == canvasW_ && h == canvasH_) return false;
+  const bool resized = w != canvasW_ || h != canvasH_;
+  if (direct_ || (canvas_ && !resized)) {
+    canvasW_ = w;
+    canvasH_ = h;
+    return resized;
+  }
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   canvasW_ = w;

@@ -1,6 +1,7 @@
 // Draws a draw list on an SDL_Renderer: boxes, pictures from the asset root, labels with
-// the game's font, immediate GUI textures. The canvas is kept in a texture between draws,
-// and a draw repaints only the areas that changed (platform/damage.h). Textures are kept,
+// the game's font, immediate GUI textures. The canvas is kept between draws (in a texture,
+// or in the software renderer's own memory), and a draw repaints only the areas that
+// changed (platform/damage.h). Textures are kept,
 // most recently used first, while they fit in a memory budget.
 #pragma once
 
@@ -97,7 +98,8 @@ class Renderer {
   std::map<std::string, Cached> pictures_, labels_, pixels_;
   std::map<int, FontEntry> fonts_, fallbackFonts_;
   std::set<std::string> reported_;
-  SDL_Texture* canvas_ = nullptr;  // the whole output as last drawn
+  bool direct_ = false;            // the output keeps what is drawn on it (software)
+  SDL_Texture* canvas_ = nullptr;  // else the whole output as last drawn
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
   std::vector<DrawCmd> shown_;  // what the canvas shows, as the screen sees it

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -72,8 +73,23 @@ SDL_Window* createWindow() {
                           flags);
 }
 
+// A GPU shows as a device under /dev/dri on desktop Linux.
+bool gpuPresent() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  return !std::filesystem::is_empty("/dev/dri", ec) && !ec;
+#else
+  return true;
+#endif
+}
+
+// Without a GPU, an "accelerated" renderer runs on a GPU emulated on the CPU, which costs
+// several times what SDL's software renderer does drawing straight into the window's
+// shared memory: that one is taken then, unless the user named a renderer.
 SDL_Renderer* createRenderer(SDL_Window* win) {
-  if (SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED)) return r;
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || gpuPresent())
+    if (SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED)) return r;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
 }
 
