@@ -10,8 +10,9 @@ int main(int argc, char** argv) {
   if (cmd == "play") return runPlay(rest);
   if (cmd == "validate") return runValidate(rest);
   if (cmd == "shot") return runShot(rest);
+  if (cmd == "monkey") return runMonkey(rest);
   if (cmd == "window") return runWindow(rest);
   if (cmd.rfind("--", 0) == 0) return runWindow(args);
-  std::cerr << "usage: firtree [window|play|validate|shot] ...\n";
+  std::cerr << "usage: firtree [window|play|validate|shot|monkey] ...\n";
   return 2;
 }

@@ -57,6 +57,7 @@ class Session {
   // The app's life and time (play_session.cpp).
   Fault launch(const Args& a);
   Fault restart(const Args& a);
+  Fault kill(const Args&);
   Fault frames(const Args& a);
   Fault wait(const Args& a);
   Fault untilScene(const Args& a);

@@ -54,6 +54,7 @@ const std::map<std::string, Entry>& commands() {
   static const std::map<std::string, Entry> table = {
       {"launch", {{0, 1, "launch [SCENE]"}, &Session::launch, false}},
       {"restart", {{0, 1, "restart [SCENE]"}, &Session::restart}},
+      {"kill", {{0, 0, "kill"}, &Session::kill}},
       {"frames", {{1, 1, "frames N"}, &Session::frames}},
       {"wait", {{1, 1, "wait SECONDS"}, &Session::wait}},
       {"until-scene", {{1, 2, "until-scene NAME [SECONDS]"}, &Session::untilScene}},
@@ -197,6 +198,14 @@ Fault Session::restart(const Args& a) {
   return started(scene);
 }
 
+// The system ends the app at once: no quit steps, nothing flushed that was not already.
+Fault Session::kill(const Args&) {
+  rt_.reset();
+  audio_.reset();
+  pressedAt_.reset();
+  return {};
+}
+
 Fault Session::pause(const Args&) {
   rt_->pause(true);
   return {};
@@ -304,8 +313,6 @@ bool runScript(const Script& script, const Options& options, std::ostream& out) 
 
 namespace {
 
-// Reads and parses a script, splicing in the commands of every `include FILE` (a path
-// relative to the including script).
 // What stands at the path when it is not a script file that can be read; "" when it is.
 std::string notAScript(const std::string& path) {
   std::error_code ec;
@@ -316,7 +323,9 @@ std::string notAScript(const std::string& path) {
   return std::ifstream(path) ? "" : "an unreadable file";
 }
 
-Script readScript(const std::string& file, std::vector<std::string>& errors, int depth = 0) {
+}  // namespace
+
+Script readScript(const std::string& file, std::vector<std::string>& errors, int depth) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
@@ -347,8 +356,6 @@ Script readScript(const std::string& file, std::vector<std::string>& errors, int
   script.commands = std::move(expanded);
   return script;
 }
-
-}  // namespace
 
 int playFiles(const std::vector<std::string>& files, const Options& options, std::ostream& out) {
   int passed = 0, failed = 0;

@@ -28,6 +28,10 @@ const Grammar& grammar();
 // every command held.
 bool runScript(const Script& script, const Options& options, std::ostream& out);
 
+// Reads and parses a script file, splicing in the commands of every `include FILE` (a
+// path relative to the including script); every problem goes to `errors`.
+Script readScript(const std::string& file, std::vector<std::string>& errors, int depth = 0);
+
 // Reads, checks and runs each file in turn; prints failures and the closing
 // "N passed, M failed". The number of failed scripts.
 int playFiles(const std::vector<std::string>& files, const Options& options, std::ostream& out);

@@ -1,0 +1,409 @@
+#include "app/monkey.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "app/commands.h"
+#include "app/options.h"
+#include "app/play_runner.h"
+#include "platform/ads_simulator.h"
+#include "platform/registry.h"
+#include "platform/store.h"
+#include "platform/widgets.h"
+
+namespace monkey {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fields of the game state that the store does not hold: the language follows the system
+// at start; the others live for one session.
+const std::set<std::string> kNotStored = {"jpn", "drawer_answer", "drawer_input", "box_answer", "load", "totalItems"};
+
+// Set in memory when a cut-scene starts and written by the move at its end: the store
+// lags behind them while the cut-scene plays.
+const std::set<std::string> kCutSceneFlags = {"fairyanima_ok", "water_anima", "window_anima"};
+
+struct Violation {
+  std::string what;    // the invariant and how it broke
+  std::string expect;  // a script line that fails where the violation shows
+};
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+class Monkey {
+ public:
+  Monkey(const Options& o, std::ostream& out)
+      : opt_(o),
+        out_(out),
+        rng_(o.seed),
+        scriptPath_(o.scriptOut.empty() ? "monkey-" + std::to_string(o.seed) + ".play" : o.scriptOut) {
+    std::string dir = (fs::temp_directory_path() / "firtree-monkey-XXXXXX").string();
+    saveDir_ = mkdtemp(dir.data()) ? dir : "";
+    playOpt_.assetRoot = o.assetRoot;
+    playOpt_.saveDir = saveDir_;
+    session_ = std::make_unique<play::Session>(playOpt_, sink_);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(o.assetRoot) / "gameScenes", ec))
+      if (e.path().extension() == ".json") viewNames_.push_back(e.path().stem().string());
+    std::sort(viewNames_.begin(), viewNames_.end());
+    script_.open(scriptPath_);
+    script_ << "# firtree monkey --seed " << o.seed << ": the steps up to the first violation, which the last\n"
+            << "# line checks.\n";
+  }
+  ~Monkey() {
+    session_.reset();
+    std::error_code ec;
+    fs::remove_all(saveDir_, ec);
+  }
+
+  bool run() {
+    if (saveDir_.empty() || !script_) {
+      out_ << "monkey: cannot make a save folder or write " << scriptPath_ << "\n";
+      return false;
+    }
+    if (!opt_.prefix.empty()) {
+      if (!runPrefix()) return report(0, {"the prefix did not run: " + refused_, ""});
+    } else if (!exec("launch")) {
+      return report(0, {"the runner refused a step: " + refused_, ""});
+    }
+    for (long step = 1; step <= opt_.steps; ++step) {
+      takeStep();
+      if (!refused_.empty()) return report(step, {"the runner refused a step: " + refused_, ""});
+      if (auto v = check()) return report(step, *v);
+    }
+    script_.close();
+    std::remove(scriptPath_.c_str());
+    out_ << "monkey: seed " << opt_.seed << ", " << opt_.steps << " steps, " << saves_ << " saves checked against a reload, "
+         << scenes_.size() << " scenes and " << views_.size() << " views seen, " << reached_.size()
+         << " item states reached, " << fairiesSeen_.size() << " fairies found, 0 violations\n";
+    return true;
+  }
+
+ private:
+  // --- steps ---
+
+  int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+  std::string num(int v) { return std::to_string(v); }
+
+  // The first commands of the prefix script, as many as the seed picks.
+  bool runPrefix() {
+    std::vector<std::string> errors;
+    const play::Script prefix = play::readScript(opt_.prefix, errors);
+    if (!errors.empty()) {
+      refused_ = errors.front();
+      return false;
+    }
+    const size_t n = static_cast<size_t>(below(static_cast<int>(prefix.commands.size()) + 1));
+    script_ << "# the first " << n << " commands of " << opt_.prefix << "\n";
+    bool launched = false;
+    for (size_t i = 0; i < n; ++i) {
+      launched = launched || prefix.commands[i].name == "launch";
+      if (!run(prefix.commands[i])) return false;
+    }
+    return launched || run({"launch", {}, 0, ""});
+  }
+
+  bool exec(const std::string& name, const std::vector<std::string>& args = {}) {
+    play::Command c{name, {}, 0, ""};
+    for (const auto& a : args) c.args.push_back({a, false});
+    return run(c);
+  }
+
+  static std::string tokenText(const play::Token& t) {
+    const bool plain = !t.quoted && !t.text.empty() && t.text.find_first_of(" \t\"#\\\n") == std::string::npos;
+    return plain ? t.text : quoted(t.text);
+  }
+
+  bool run(const play::Command& c) {
+    std::string line = c.name;
+    for (const auto& a : c.args) line += " " + tokenText(a);
+    script_ << line << "\n";
+    if (play::Fault f = session_->run(c)) {
+      refused_ = line + ": expected " + f->expected + ", got " + f->got;
+      return false;
+    }
+    return true;
+  }
+
+  // A point on a random live control, or anywhere on the canvas when there is none.
+  std::pair<int, int> somewhere(bool onControl) {
+    std::vector<eng::Rect> controls;
+    if (onControl)
+      session_->runtime()->forEachObject([&](eng::GameObject& o) {
+        if (!o.activeInHierarchy() || (!o.find<eng::Button>() && !o.find<eng::Slider>())) return;
+        const eng::Rect r = o.worldRect();
+        if (r.w >= 1 && r.h >= 1 && r.x < eng::kCanvasWidth && r.y < eng::kCanvasHeight && r.x + r.w > 0 && r.y + r.h > 0)
+          controls.push_back(r);
+      });
+    if (controls.empty()) return {below(static_cast<int>(eng::kCanvasWidth)), below(static_cast<int>(eng::kCanvasHeight))};
+    const eng::Rect& r = controls[below(static_cast<int>(controls.size()))];
+    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
+    const int x1 = std::min(static_cast<int>(eng::kCanvasWidth) - 1, static_cast<int>(r.x + r.w) - 1);
+    const int y1 = std::min(static_cast<int>(eng::kCanvasHeight) - 1, static_cast<int>(r.y + r.h) - 1);
+    return {x0 + below(std::max(1, x1 - x0 + 1)), y0 + below(std::max(1, y1 - y0 + 1))};
+  }
+
+  bool pointer(const std::string& name, std::pair<int, int> p) { return exec(name, {num(p.first), num(p.second)}); }
+
+  // What the screen shows now, to notice a scene load or a new view.
+  std::string shown() const {
+    eng::Runtime* rt = session_->runtime();
+    std::string s = rt->activeScene();
+    rt->forEachObject([&](eng::GameObject& o) {
+      if (o.name != "stage") return;
+      for (const auto& c : o.children())
+        if (!c->destroyed()) s += "/" + c->name;
+    });
+    return s;
+  }
+
+  void takeStep() {
+    eng::Runtime* rt = session_->runtime();
+    if (rt->adSim().showing() && below(3) > 0) {
+      exec(below(2) ? "ad watch" : "ad skip");
+      return;
+    }
+    // Taps in the first frame of whatever just appeared.
+    const std::string now = shown();
+    if (now != lastShown_) {
+      lastShown_ = now;
+      scenes_.insert(rt->activeScene());
+      views_.insert(now);
+      pointer("tap-at", somewhere(below(4) > 0));
+      return;
+    }
+    const int r = below(100);
+    if (r < 45) {
+      pointer("tap-at", somewhere(true));
+    } else if (r < 53) {
+      pointer("tap-at", somewhere(false));
+    } else if (r < 59) {
+      const auto p = somewhere(true);
+      pointer("press-at", p) && exec("frames", {num(1 + below(20))}) && pointer("release-at", p);
+    } else if (r < 64) {
+      pointer("press-at", somewhere(true)) && pointer("release-at", somewhere(below(2) == 0));
+    } else if (r < 68) {
+      pointer("press-at", somewhere(true)) && exec("release-off");
+    } else if (r < 82) {
+      exec("frames", {num(1 + below(40))});
+    } else if (r < 85) {
+      exec("pause") && exec("frames", {num(below(3))}) && exec("resume");
+    } else if (r < 87) {
+      exec("kill") && exec("launch");
+      lastShown_.clear();
+    } else if (r < 88) {
+      exec("restart");
+      lastShown_.clear();
+    } else if (r < 91) {
+      exec(below(2) ? "offline" : "online");
+    } else if (r < 93 && !viewNames_.empty() && !rt->components("Move").empty()) {
+      // A jump through the navigator, as the views' own arrows would, to reach the whole game.
+      exec("goto", {viewNames_[below(static_cast<int>(viewNames_.size()))]});
+    } else {
+      exec("frames", {num(1 + below(5))});
+    }
+  }
+
+  // --- invariants ---
+
+  // The text of a registered field of a component, as play scripts read it.
+  static std::optional<std::string> read(eng::Component& c, const play::FieldPath& path) {
+    play::FieldAt f;
+    std::string text, why;
+    if (!play::findField(c, c.typeName(), path, f, why) || !play::readField(f, text, why)) return std::nullopt;
+    return text;
+  }
+
+  std::optional<Violation> check() {
+    eng::Component* g = session_->global();
+    if (!g) return std::nullopt;
+    auto status = static_cast<std::vector<std::string>*>(field(*g, "status"));
+    auto positions = static_cast<std::vector<int>*>(field(*g, "positions"));
+    if (!status || !positions) return Violation{"Global has no status and positions", ""};
+    if (auto v = slots(*status, *positions)) return v;
+    for (size_t i = 0; i < status->size() && i < lastStatus_.size(); ++i)
+      if (lastStatus_[i] == "used" && (*status)[i] == "got")
+        return Violation{"item " + num(static_cast<int>(i)) + " went from \"used\" back to \"got\"",
+                         "expect state status[" + num(static_cast<int>(i)) + "] \"used\""};
+    for (size_t i = 0; i < status->size(); ++i)
+      if (!(*status)[i].empty()) reached_.insert(num(static_cast<int>(i)) + " " + (*status)[i]);
+    lastStatus_ = *status;
+    if (auto v = fairies(*g)) return v;
+    return store(*g);
+  }
+
+  static void* field(eng::Component& c, const std::string& name) {
+    play::FieldAt f;
+    std::string why;
+    if (!play::findField(c, c.typeName(), {name, -1}, f, why)) return nullptr;
+    return f.info->address(c);
+  }
+
+  // Every slot holds -1 or a distinct item whose status is "got".
+  std::optional<Violation> slots(const std::vector<std::string>& status, const std::vector<int>& positions) {
+    std::set<int> seen;
+    for (size_t i = 0; i < positions.size(); ++i) {
+      const int item = positions[i];
+      const std::string slot = "positions[" + num(static_cast<int>(i)) + "]";
+      if (item == -1) continue;
+      if (item < 0 || item >= static_cast<int>(status.size()))
+        return Violation{"slot " + num(static_cast<int>(i)) + " holds " + num(item) + ", no item", "expect state " + slot + " -1"};
+      if (!seen.insert(item).second)
+        return Violation{"item " + num(item) + " is in two slots", "expect state " + slot + " -1"};
+      if (status[item] != "got")
+        return Violation{"slot " + num(static_cast<int>(i)) + " holds item " + num(item) + " whose status is " +
+                             quoted(status[item]),
+                         "expect state status[" + num(item) + "] \"got\""};
+    }
+    return std::nullopt;
+  }
+
+  // Once the counting has begun, the fairy counter equals the fairy flags set.
+  std::optional<Violation> fairies(eng::Component& g) {
+    if (read(g, {"fairy_ok", -1}) != "true") return std::nullopt;
+    auto all = session_->runtime()->components("Fairy");
+    if (all.empty() || all.back()->owner()->pendingDestroy()) return std::nullopt;
+    int flags = 0;
+    for (int i = 1; i <= 19; ++i) {
+      const bool set = read(g, {"fairy" + num(i) + "_get", -1}) == "true";
+      flags += set;
+      if (set) fairiesSeen_.insert(i);
+    }
+    const auto counted = read(*all.back(), {"count", -1});
+    if (!counted || *counted == num(flags)) return std::nullopt;
+    return Violation{"the fairy counter shows " + *counted + " of " + num(flags) + " fairy flags set",
+                     "expect field Fairy.count " + num(flags)};
+  }
+
+  // After a save, the state in memory is what a reload of the store gives: every field of
+  // the game state that the store holds, a missing key reading as a load reads it (false,
+  // -1, "", and the first room for the view).
+  std::optional<Violation> store(eng::Component& g) {
+    std::ifstream in(session_->storePath(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (bytes.str() == lastStore_) return std::nullopt;
+    lastStore_ = bytes.str();
+    ++saves_;
+    std::map<std::string, eng::PrefStore::Value> values;
+    if (!eng::PrefStore::parse(lastStore_, values)) return Violation{"the store file does not parse after a save", ""};
+    const eng::ClassInfo* info = eng::Registry::get().find(g.typeName());
+    for (const auto& [name, f] : info->fields) {
+      if (kNotStored.count(name)) continue;
+      if (!f.kind.array) {
+        if (auto v = compareKey(g, name, {name, -1}, values)) return v;
+        continue;
+      }
+      const size_t n = f.size(f.address(g));
+      for (size_t i = 0; i < n; ++i)
+        if (auto v = compareKey(g, name + num(static_cast<int>(i)), {name, static_cast<int>(i)}, values)) return v;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Violation> compareKey(eng::Component& g, const std::string& key, const play::FieldPath& path,
+                                      const std::map<std::string, eng::PrefStore::Value>& values) {
+    const std::optional<std::string> memory = read(g, path);
+    if (!memory) return std::nullopt;
+    const bool flag = *memory == "true" || *memory == "false";
+    auto it = values.find(key);
+    std::string stored = flag ? "false" : path.name == "presentScene" ? "room1" : *memory == "-1" ? "-1" : "";
+    if (it != values.end()) {
+      const int* i = std::get_if<int>(&it->second);
+      stored = i ? (flag ? (*i ? "true" : "false") : num(*i)) : std::get<std::string>(it->second);
+    }
+    if (stored == *memory || (kCutSceneFlags.count(key) && *memory == "true")) return std::nullopt;
+    const bool number = !flag && it != values.end() && std::holds_alternative<int>(it->second);
+    const std::string want = flag ? (*memory == "true" ? "1" : "0") : number ? *memory : quoted(*memory);
+    return Violation{"the store holds " + key + " = " + (it == values.end() ? "nothing" : stored) +
+                         " after a save, the game " + *memory,
+                     "expect store " + key + " " + want};
+  }
+
+  bool report(long step, const Violation& v) {
+    if (!v.expect.empty()) script_ << v.expect << "\n";
+    script_.close();
+    out_ << "monkey: seed " << opt_.seed << ", step " << step << ": " << v.what << "\n"
+         << "monkey: the steps are in " << scriptPath_ << " (firtree play " << scriptPath_ << ")\n";
+    return false;
+  }
+
+  const Options& opt_;
+  std::ostream& out_;
+  std::mt19937_64 rng_;
+  std::string scriptPath_;
+  std::string saveDir_;
+  play::Options playOpt_;
+  std::ostringstream sink_;  // what `dump` would print; the monkey never dumps
+  std::unique_ptr<play::Session> session_;
+  std::ofstream script_;
+  std::string refused_;
+  std::string lastShown_;
+  std::vector<std::string> lastStatus_;
+  std::string lastStore_;
+  long saves_ = 0;
+  std::set<std::string> scenes_, views_;
+  std::vector<std::string> viewNames_;  // every room view, for jumps
+  std::set<std::string> reached_;       // "3 got", "3 used", …
+  std::set<int> fairiesSeen_;
+};
+
+}  // namespace
+
+bool run(const Options& options, std::ostream& out) { return Monkey(options, out).run(); }
+
+}  // namespace monkey
+
+namespace {
+
+// A whole number of at least `min`; false for anything else.
+bool wholeNumber(const std::string& text, long min, long& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < min) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+// firtree monkey --seed N --steps M [--assets DIR] [--out FILE] [--prefix SCRIPT]
+int runMonkey(const Args& given) {
+  Args args = given;
+  monkey::Options o;
+  o.assetRoot = assetRootFrom(args);
+  long seed = 1;
+  const bool ok = wholeNumber(takeOption(args, "--seed", "1"), 0, seed) &&
+                  wholeNumber(takeOption(args, "--steps", "1000"), 1, o.steps);
+  o.scriptOut = takeOption(args, "--out");
+  o.prefix = takeOption(args, "--prefix");
+  if (!ok || !args.empty()) {
+    std::cerr << "usage: firtree monkey [--seed N] [--steps M] [--assets DIR] [--out FILE.play] [--prefix SCRIPT]\n";
+    return 2;
+  }
+  o.seed = static_cast<uint64_t>(seed);
+  return monkey::run(o, std::cout) ? 0 : 1;
+}
