@@ -93,6 +93,8 @@ class Monkey {
       takeStep();
       if (!refused_.empty()) return report(step, {"the runner refused a step: " + refused_, ""});
       if (auto v = check()) return report(step, *v);
+      if (opt_.every > 0 && step % opt_.every == 0)
+        out_ << "monkey: seed " << opt_.seed << ", " << step << " steps held" << std::endl;
     }
     script_.close();
     std::remove(scriptPath_.c_str());
@@ -390,7 +392,7 @@ bool wholeNumber(const std::string& text, long min, long& out) {
 
 }  // namespace
 
-// firtree monkey --seed N --steps M [--assets DIR] [--out FILE] [--prefix SCRIPT]
+// firtree monkey --seed N --steps M [--assets DIR] [--out FILE] [--prefix SCRIPT] [--every K]
 int runMonkey(const Args& given) {
   Args args = given;
   monkey::Options o;
@@ -400,8 +402,9 @@ int runMonkey(const Args& given) {
                   wholeNumber(takeOption(args, "--steps", "1000"), 1, o.steps);
   o.scriptOut = takeOption(args, "--out");
   o.prefix = takeOption(args, "--prefix");
-  if (!ok || !args.empty()) {
-    std::cerr << "usage: firtree monkey [--seed N] [--steps M] [--assets DIR] [--out FILE.play] [--prefix SCRIPT]\n";
+  const bool everyOk = wholeNumber(takeOption(args, "--every", "0"), 0, o.every);
+  if (!ok || !everyOk || !args.empty()) {
+    std::cerr << "usage: firtree monkey [--seed N] [--steps M] [--assets DIR] [--out FILE.play] [--prefix SCRIPT] [--every K]\n";
     return 2;
   }
   o.seed = static_cast<uint64_t>(seed);

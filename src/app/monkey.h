@@ -17,6 +17,7 @@ struct Options {
   // A play script whose first commands (a number the seed picks) run before the random
   // steps, to start deeper in the game: a walkthrough.
   std::string prefix;
+  long every = 0;  // print a line each time this many more steps have held (0: never)
 };
 
 // Runs the steps from an empty store. Prints a summary, or the seed, step and invariant of
