@@ -49,21 +49,26 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
-// A new file under a name no other file has: `stem` + "-" + pid + "-" + a counter.
-int createUnique(const std::string& stem, std::string& name) {
-  static unsigned counter = 0;
+// Makes something under a fresh name, `stem` + "-" + pid + "-" + a number: `make` creates
+// it, and is tried again while the name is taken.
+template <class Make>
+bool underNewName(const std::string& stem, unsigned& counter, std::string& name, Make make) {
   for (int tries = 0; tries < 100; ++tries) {
     name = stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (make(name)) return true;
+    if (errno != EEXIST) return false;
   }
-  return -1;
+  return false;
 }
 
 // Writes `data` to a new file, synced; "" or the failed step.
-std::string writeNew(const std::string& stem, const std::string& data, std::string& name, int& err) {
-  const int fd = createUnique(stem, name);
-  if (fd < 0) {
+std::string writeNew(const std::string& stem, unsigned& counter, const std::string& data, std::string& name, int& err) {
+  int fd = -1;
+  const bool made = underNewName(stem, counter, name, [&fd](const std::string& n) {
+    fd = ::open(n.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return fd >= 0;
+  });
+  if (!made) {
     err = errno;
     return "open";
   }
@@ -117,6 +122,7 @@ PrefStore::PrefStore(PrefStore&& o) noexcept
       writable_(o.writable_),
       failed_(o.failed_),
       lockFd_(o.lockFd_),
+      nextTemp_(o.nextTemp_),
       log_(o.log_),
       logCtx_(o.logCtx_) {
   o.lockFd_ = -1;
@@ -210,6 +216,7 @@ void PrefStore::keepInMemory(const std::string& line) {
 
 // One copy of the game at a time writes into a save folder.
 bool PrefStore::lockFolder() {
+  if (lockFd_ >= 0) return true;  // opened again: the lock is ours already
   const std::string lock = path_ + ".lock";
   lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) lockFd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
@@ -304,18 +311,14 @@ bool PrefStore::saveFailed(const std::string& step, int err) {
 
 // The current generation becomes the backup in one rename, so that a backup is there at
 // every moment: a hard link under a temporary name, or a copy where links fail.
-bool PrefStore::keepBackup(std::string& step, int& err) const {
+bool PrefStore::keepBackup(std::string& step, int& err) {
   struct stat st {};
   if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing to keep yet
   const std::string stem = path_ + ".bak.tmp";
   std::string name;
-  static unsigned counter = 0;
-  bool linked = false;
-  for (int tries = 0; tries < 100 && !linked; ++tries) {
-    name = stem + "-" + std::to_string(::getpid()) + "-l" + std::to_string(counter++);
-    linked = ::link(path_.c_str(), name.c_str()) == 0;
-    if (!linked && errno != EEXIST) break;
-  }
+  const bool linked = underNewName(stem, nextTemp_, name, [this](const std::string& n) {
+    return ::link(path_.c_str(), n.c_str()) == 0;
+  });
   if (!linked) {
     const Read current = read(path_);
     if (current.kind != Read::Ok) {
@@ -323,7 +326,7 @@ bool PrefStore::keepBackup(std::string& step, int& err) const {
       err = EIO;
       return false;
     }
-    step = writeNew(stem, current.text, name, err);
+    step = writeNew(stem, nextTemp_, current.text, name, err);
     if (!step.empty()) {
       step = "backup " + step;
       return false;
@@ -352,7 +355,7 @@ bool PrefStore::flush() {
   const std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string tmp;
   int err = 0;
-  std::string step = writeNew(path_ + ".tmp", text, tmp, err);
+  std::string step = writeNew(path_ + ".tmp", nextTemp_, text, tmp, err);
   if (!step.empty()) return saveFailed(step, err);
   if (!keepBackup(step, err)) {
     ::unlink(tmp.c_str());

@@ -64,7 +64,7 @@ class PrefStore {
   bool lockFolder();
   void removeTemporaries() const;
   bool saveFailed(const std::string& step, int err);
-  bool keepBackup(std::string& step, int& err) const;
+  bool keepBackup(std::string& step, int& err);
   void log(const std::string& line) const;
 
   std::string path_;
@@ -73,6 +73,7 @@ class PrefStore {
   bool writable_ = true;
   bool failed_ = false;
   int lockFd_ = -1;
+  unsigned nextTemp_ = 0;  // numbers the temporary names
   LogFn log_ = nullptr;
   void* logCtx_ = nullptr;
 };
