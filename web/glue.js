@@ -54,8 +54,10 @@ const FT = {
     FT.shots[name] = FT.ctx.canvas.toDataURL("image/png");
     FT.ctx = FT.pageCtx;
   },
-  // Every picture of the build decoded, so that pictures taken at once show them all.
-  preloadPictures() {
+  // Every picture of the build decoded, so that a view shows all its art on its first
+  // frame (and pictures taken at once show them all). `gently`: a few at a time while the
+  // page is idle, so that the game's frames go on.
+  preloadPictures(gently = false) {
     const names = [];
     const walk = (dir) => {
       for (const entry of Module.FS.readdir(dir)) {
@@ -66,12 +68,13 @@ const FT = {
       }
     };
     walk("/assets");
-    return Promise.all(names.map((n) => new Promise((done) => {
-      const p = FT.image(n);
-      if (p.img) return done();
-      const wait = () => (p.img ? done() : setTimeout(wait, 20));
-      wait();
-    })));
+    if (!gently) return Promise.all(names.map((n) => FT.image(n).ready));
+    const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 50));
+    const next = () => {
+      const batch = names.splice(0, 3);
+      if (batch.length) Promise.all(batch.map((n) => FT.image(n).ready)).then(() => idle(next));
+    };
+    idle(next);
   },
 
   rgba(r, g, b, a) {
@@ -86,24 +89,30 @@ const FT = {
     ctx.fillRect(x, y, w, h);
   },
 
-  // Pictures: read from the packed assets and decoded by the browser, SVG first.
+  // Pictures: read from the packed assets and decoded by the browser, SVG first. `ready`
+  // settles once the picture can be drawn (or never will).
   images: new Map(),
   image(name) {
     let p = FT.images.get(name);
     if (p) return p;
-    p = { img: null };
+    p = { img: null, ready: Promise.resolve() };
     FT.images.set(name, p);
     for (const [ext, type] of [[".svg", "image/svg+xml"], [".png", "image/png"]]) {
       const path = `/assets/${name}${ext}`;
       if (!Module.FS.analyzePath(path).exists) continue;
-      const url = URL.createObjectURL(new Blob([Module.FS.readFile(path)], { type }));
       const img = new Image();
-      img.onload = () => {
-        p.img = img;
-        FT.stale = true;
-      };
-      img.onerror = () => console.error(`cannot decode picture ${path}`);
-      img.src = url;
+      p.ready = new Promise((done) => {
+        img.onload = () => {
+          p.img = img;
+          FT.stale = true;
+          done();
+        };
+        img.onerror = () => {
+          console.error(`cannot decode picture ${path}`);
+          done();
+        };
+      });
+      img.src = URL.createObjectURL(new Blob([Module.FS.readFile(path)], { type }));
       return p;
     }
     console.error(`cannot load picture /assets/${name}.svg: no such file`);
@@ -299,9 +308,12 @@ const FT = {
       const r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
       return [(e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr];
     };
+    let preloading = false;
     c.addEventListener("pointerdown", (e) => {
       e.preventDefault();
       FT.audio.unlock();
+      // After the first tap the rest of the art decodes in the background.
+      if (!preloading) FT.preloadPictures((preloading = true));
       if (pointerId !== null) return; // one finger at a time
       pointerId = e.pointerId;
       c.setPointerCapture(e.pointerId);

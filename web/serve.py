@@ -5,6 +5,7 @@ its address."""
 import argparse
 import functools
 import http.server
+import signal
 import sys
 
 TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json", ".js": "text/javascript",
@@ -28,6 +29,8 @@ def main() -> int:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), functools.partial(Handler, directory=a.site))
     server.quiet = a.quiet
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    # Ctrl-C stops it even when started from a script that ignores interrupts.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
