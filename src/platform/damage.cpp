@@ -1,12 +1,12 @@
 #include "platform/damage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
 namespace {
 
-float area(const Rect& r) { return r.w * r.h; }
 bool empty(const Rect& r) { return r.w <= 0 || r.h <= 0; }
 
 bool inside(const Rect& inner, const Rect& outer) {
@@ -14,25 +14,59 @@ bool inside(const Rect& inner, const Rect& outer) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-// Two areas become one when they meet or when one rectangle round both wastes little:
-// fewer, larger redraws cost less than many small ones.
-bool worthMerging(const Rect& a, const Rect& b) {
-  if (!empty(intersect(a, b))) return true;
-  constexpr float kSlack = 1.25f, kSmall = 64 * 64;
-  return area(unite(a, b)) <= (area(a) + area(b)) * kSlack + kSmall;
+// Changed areas are counted in cells of this many canvas pixels: many small changes (snow
+// flakes) become a few rectangles, at the price of a little more repainting.
+constexpr int kCell = 32;
+constexpr int kColumns = static_cast<int>(kCanvasWidth) / kCell + 1, kRows = static_cast<int>(kCanvasHeight) / kCell + 1;
+
+// The cells the areas touch, as rectangles: runs along each row, a run joined to the one
+// below it when they span the same columns.
+std::vector<Rect> coalesce(const std::vector<Rect>& areas) {
+  std::vector<bool> dirty(static_cast<size_t>(kColumns) * kRows);
+  const auto cell = [](float v, int limit) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, limit - 1); };
+  for (const Rect& a : areas) {
+    const Rect r = intersect(a, {0, 0, kCanvasWidth, kCanvasHeight});
+    if (empty(r)) continue;
+    for (int y = cell(r.y, kRows); y <= cell(r.y + r.h - 1e-3f, kRows); ++y)
+      for (int x = cell(r.x, kColumns); x <= cell(r.x + r.w - 1e-3f, kColumns); ++x) dirty[y * kColumns + x] = true;
+  }
+  std::vector<Rect> out;
+  std::vector<std::pair<int, int>> above;  // the runs of the row above, as (first, last) column
+  std::vector<size_t> aboveAt;             // and their rectangles in `out`
+  for (int y = 0; y < kRows; ++y) {
+    std::vector<std::pair<int, int>> runs;
+    std::vector<size_t> at;
+    for (int x = 0; x < kColumns; ++x) {
+      if (!dirty[y * kColumns + x]) continue;
+      int end = x;
+      while (end + 1 < kColumns && dirty[y * kColumns + end + 1]) ++end;
+      const auto same = std::find(above.begin(), above.end(), std::make_pair(x, end));
+      if (same != above.end()) {
+        const size_t i = aboveAt[static_cast<size_t>(same - above.begin())];
+        out[i].h += kCell;
+        at.push_back(i);
+      } else {
+        out.push_back({static_cast<float>(x * kCell), static_cast<float>(y * kCell), static_cast<float>((end - x + 1) * kCell),
+                       static_cast<float>(kCell)});
+        at.push_back(out.size() - 1);
+      }
+      runs.push_back({x, end});
+      x = end;
+    }
+    above = std::move(runs);
+    aboveAt = std::move(at);
+  }
+  return out;
 }
 
-void merge(std::vector<Rect>& areas) {
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (size_t i = 0; i < areas.size() && !merged; ++i)
-      for (size_t j = i + 1; j < areas.size() && !merged; ++j) {
-        if (!worthMerging(areas[i], areas[j])) continue;
-        areas[i] = unite(areas[i], areas[j]);
-        areas.erase(areas.begin() + static_cast<long>(j));
-        merged = true;
-      }
-  }
+void addShape(const Shape& s, std::vector<Rect>& areas) {
+  if (s.ink.empty()) return areas.push_back(s.bounds);
+  areas.insert(areas.end(), s.ink.begin(), s.ink.end());
+}
+
+bool reaches(const Shape& s, const Rect& area) {
+  if (empty(intersect(s.bounds, area))) return false;
+  return s.ink.empty() || std::any_of(s.ink.begin(), s.ink.end(), [&](const Rect& r) { return !empty(intersect(r, area)); });
 }
 
 // Marks the commands of `a` and `b` that belong to a longest common subsequence: those that
@@ -84,19 +118,18 @@ std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::ve
   matchInOrder(before, after, keptBefore, keptAfter);
   std::vector<Rect> areas;
   for (size_t i = 0; i < before.size(); ++i)
-    if (!keptBefore[i] && !empty(beforeShapes[i].bounds)) areas.push_back(beforeShapes[i].bounds);
+    if (!keptBefore[i]) addShape(beforeShapes[i], areas);
   for (size_t i = 0; i < after.size(); ++i)
-    if (!keptAfter[i] && !empty(afterShapes[i].bounds)) areas.push_back(afterShapes[i].bounds);
-  merge(areas);
-  return areas;
+    if (!keptAfter[i]) addShape(afterShapes[i], areas);
+  return coalesce(areas);
 }
 
 std::vector<size_t> commandsFor(const std::vector<Shape>& shapes, const Rect& area) {
   std::vector<size_t> out;
   std::vector<size_t> covers;  // commands drawn later that hide something here
   for (size_t i = shapes.size(); i-- > 0;) {
+    if (!reaches(shapes[i], area)) continue;
     const Rect part = intersect(shapes[i].bounds, area);
-    if (empty(part)) continue;
     const bool hidden = std::any_of(covers.begin(), covers.end(), [&](size_t c) { return inside(part, shapes[c].cover); });
     if (hidden) continue;
     out.push_back(i);

@@ -11,13 +11,15 @@
 namespace eng {
 
 struct Shape {
-  Rect bounds;  // holds every canvas pixel the command can touch
-  Rect cover;   // lies wholly under its opaque pixels (empty when it has none for sure)
+  Rect bounds;            // holds every canvas pixel the command can touch
+  Rect cover;             // lies wholly under its opaque pixels (empty when it has none for sure)
+  std::vector<Rect> ink;  // when not empty: the parts of `bounds` it puts pixels in (sparse pictures)
 };
 
-// The canvas areas where the two lists, each drawn in order, can differ: the bounds of each
-// command of either list that the other does not have at the same place in the drawing
-// order. Overlapping and nearby areas are merged; none when both show the same picture.
+// The canvas areas where the two lists, each drawn in order, can differ: where each command
+// of either list puts pixels that the other does not have at the same place in the drawing
+// order. The areas are whole cells of a grid, joined into few rectangles; none when both
+// show the same picture.
 std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::vector<Shape>& beforeShapes,
                                const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes);
 

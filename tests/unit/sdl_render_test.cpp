@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -126,6 +127,13 @@ class SdlRender : public ::testing::Test {
             SDL_MapRGBA(t->format, static_cast<Uint8>(x * 2), 40, static_cast<Uint8>(y * 2), y > 40 && y < 60 ? 60 : 255);
     IMG_SavePNG(t, (root_ / "pics" / "tile.png").c_str());
     SDL_FreeSurface(t);
+    // 200 × 200 and see-through but for two flakes in opposite corners.
+    SDL_Surface* f = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(f, nullptr, SDL_MapRGBA(f->format, 0, 0, 0, 0));
+    for (SDL_Rect flake : {SDL_Rect{10, 10, 6, 6}, SDL_Rect{180, 184, 6, 6}})
+      SDL_FillRect(f, &flake, SDL_MapRGBA(f->format, 40, 60, 200, 255));
+    IMG_SavePNG(f, (root_ / "pics" / "flakes.png").c_str());
+    SDL_FreeSurface(f);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -255,6 +263,12 @@ bool within(const Rect& inner, const Rect& outer) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
+// Changed areas are repainted in whole cells of 32 canvas pixels.
+Rect cells(const Rect& r) {
+  const float x0 = std::floor(r.x / 32) * 32, y0 = std::floor(r.y / 32) * 32;
+  return {x0, y0, std::ceil((r.x + r.w) / 32) * 32 - x0, std::ceil((r.y + r.h) / 32) * 32 - y0};
+}
+
 // Each change is drawn on top of the scene it changes, and the result must equal the changed
 // scene drawn from scratch, byte for byte, having repainted only round what changed.
 TEST_F(SdlRender, AChangeRepaintsOnlyItsAreaAndEqualsAFullRedraw) {
@@ -266,7 +280,7 @@ TEST_F(SdlRender, AChangeRepaintsOnlyItsAreaAndEqualsAFullRedraw) {
   moved.rect.x += 37;
   faded.color.a = 0.5f;
   retitled.text = "もみの木";
-  const DrawCmd cover = box({560, 1260, 400, 400}, {0.9f, 0.1f, 0.1f, 1});
+  const DrawCmd cover = box({544, 1248, 416, 416}, {0.9f, 0.1f, 0.1f, 1});
   struct Case {
     const char* what;
     std::vector<DrawCmd> changed;
@@ -274,12 +288,12 @@ TEST_F(SdlRender, AChangeRepaintsOnlyItsAreaAndEqualsAFullRedraw) {
     int maxCommands;   // drawn by the repaint
   };
   const std::vector<Case> cases{
-      {"move", {kWhiteCanvas, moved, title, panel}, {300, 400, 137, 100}, 2},
-      {"fade", {kWhiteCanvas, faded, title, panel}, {300, 400, 100, 100}, 2},
-      {"hide", {kWhiteCanvas, title, panel}, {300, 400, 100, 100}, 1},
-      {"text change", {kWhiteCanvas, tile, retitled, panel}, {100, 1000, 880, 120}, 2},
+      {"move", {kWhiteCanvas, moved, title, panel}, cells({300, 400, 137, 100}), 2},
+      {"fade", {kWhiteCanvas, faded, title, panel}, cells({300, 400, 100, 100}), 2},
+      {"hide", {kWhiteCanvas, title, panel}, cells({300, 400, 100, 100}), 1},
+      {"text change", {kWhiteCanvas, tile, retitled, panel}, cells({100, 1000, 880, 120}), 2},
       // The cover hides the panel and the canvas under it: neither is drawn again.
-      {"opaque cover", {kWhiteCanvas, tile, title, panel, cover}, {560, 1260, 400, 400}, 1},
+      {"opaque cover", {kWhiteCanvas, tile, title, panel, cover}, cover.rect, 1},
   };
   for (const Case& c : cases) {
     Screen step(root_, 1080, 1920), whole(root_, 1080, 1920);
@@ -294,18 +308,36 @@ TEST_F(SdlRender, AChangeRepaintsOnlyItsAreaAndEqualsAFullRedraw) {
   }
 }
 
+// A mostly see-through layer (falling snow) changes only round its pixels when it moves.
+TEST_F(SdlRender, AMovingSparsePictureRepaintsRoundItsPixelsOnly) {
+  const DrawCmd flakes = picture({384, 384, 200, 200}, "pics/flakes");
+  DrawCmd fallen = flakes;
+  fallen.rect.y += 40;
+  Screen step(root_, 1080, 1920), whole(root_, 1080, 1920);
+  ASSERT_TRUE(step.renderer().draw({kWhiteCanvas, flakes}, eng::Letterbox{}));
+  ASSERT_TRUE(step.renderer().draw({kWhiteCanvas, fallen}, eng::Letterbox{}));
+  ASSERT_TRUE(whole.renderer().draw({kWhiteCanvas, fallen}, eng::Letterbox{}));
+  EXPECT_TRUE(step.pixels() == whole.pixels());
+  float repainted = 0;
+  for (const Rect& a : step.renderer().lastDraw().areas) {
+    repainted += a.w * a.h;
+    EXPECT_FALSE(a.contains(484, 500)) << "the empty middle";
+  }
+  EXPECT_LT(repainted, 200 * 240 / 3);  // its whole rectangle would be all of it
+}
+
 // A new view over the old: its opaque background hides all that was under it, so only the
 // new view's own commands are drawn.
 TEST_F(SdlRender, AViewChangeDrawsOnlyTheNewView) {
   const DrawCmd stage = box({0, 0, 1080, 1920}, {0.1f, 0.1f, 0.1f, 1});
-  const std::vector<DrawCmd> before{stage, box({0, 0, 1080, 1240}, {0.6f, 0.5f, 0.3f, 1}), picture({300, 400, 100, 100}, "pics/tile")};
-  const std::vector<DrawCmd> after{stage, box({0, 0, 1080, 1240}, {0.3f, 0.5f, 0.6f, 1}), picture({700, 800, 100, 100}, "pics/tile"),
+  const std::vector<DrawCmd> before{stage, box({0, 0, 1080, 1280}, {0.6f, 0.5f, 0.3f, 1}), picture({300, 400, 100, 100}, "pics/tile")};
+  const std::vector<DrawCmd> after{stage, box({0, 0, 1080, 1280}, {0.3f, 0.5f, 0.6f, 1}), picture({700, 800, 100, 100}, "pics/tile"),
                                    label({100, 100, 880, 120}, "Fir Tree", "left", "top")};
   Screen screen(root_, 1080, 1920);
   ASSERT_TRUE(screen.renderer().draw(before, eng::Letterbox{}));
   ASSERT_TRUE(screen.renderer().draw(after, eng::Letterbox{}));
   EXPECT_EQ(screen.renderer().lastDraw().commands, 3);  // not the stage under the room
-  for (const Rect& a : screen.renderer().lastDraw().areas) EXPECT_TRUE(within(a, {0, 0, 1080, 1240}));
+  for (const Rect& a : screen.renderer().lastDraw().areas) EXPECT_TRUE(within(a, {0, 0, 1080, 1280}));
 }
 
 TEST_F(SdlRender, LabelsAreAlignedAndWrappedInsideTheirRectangles) {

@@ -59,7 +59,8 @@ Shape shapeOf(const Rect& r, bool opaque, const Letterbox& box) {
   const SDL_FRect f = toOutput(r, box);
   const float x0 = std::floor(f.x), y0 = std::floor(f.y), x1 = std::ceil(f.x + f.w), y1 = std::ceil(f.y + f.h);
   const float m = x0 == f.x && y0 == f.y && x1 == f.x + f.w && y1 == f.y + f.h ? 0 : 1;
-  Shape s{toCanvas({x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m}, box), {}};
+  Shape s;
+  s.bounds = toCanvas({x0 - m, y0 - m, x1 - x0 + 2 * m, y1 - y0 + 2 * m}, box);
   const float cx0 = std::ceil(f.x) + m, cy0 = std::ceil(f.y) + m, cx1 = std::floor(f.x + f.w) - m,
               cy1 = std::floor(f.y + f.h) - m;
   if (opaque && cx1 > cx0 && cy1 > cy0) s.cover = toCanvas({cx0, cy0, cx1 - cx0, cy1 - cy0}, box);
@@ -125,10 +126,46 @@ float alignOffset(const std::string& how, const char* start, const char* end, fl
   return room / 2;
 }
 
+// Where a mostly see-through picture has pixels, in cells of this many of its own pixels:
+// a layer of snow flakes moving changes only round its flakes.
+constexpr int kInkCell = 16;
+
+// The runs of cells, row by row, that hold a pixel that is not fully transparent; none
+// when that is most of the picture (its rectangle does as well).
+std::vector<Rect> inkOf(SDL_Surface* s) {
+  if (!s->format->Amask || s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return {};
+  const int cols = (s->w + kInkCell - 1) / kInkCell, rows = (s->h + kInkCell - 1) / kInkCell;
+  std::vector<bool> inked(static_cast<size_t>(cols) * rows);
+  size_t count = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const size_t cell = static_cast<size_t>(y / kInkCell) * cols + x / kInkCell;
+      if (inked[cell] || !(row[x] & s->format->Amask)) continue;
+      inked[cell] = true;
+      ++count;
+    }
+  }
+  SDL_UnlockSurface(s);
+  if (count * 2 > inked.size()) return {};
+  std::vector<Rect> out;
+  for (int cy = 0; cy < rows; ++cy)
+    for (int cx = 0; cx < cols; ++cx) {
+      if (!inked[static_cast<size_t>(cy) * cols + cx]) continue;
+      int end = cx;
+      while (end + 1 < cols && inked[static_cast<size_t>(cy) * cols + end + 1]) ++end;
+      out.push_back({static_cast<float>(cx * kInkCell), static_cast<float>(cy * kInkCell),
+                     static_cast<float>((end - cx + 1) * kInkCell), static_cast<float>(kInkCell)});
+      cx = end;
+    }
+  return out;
+}
+
 struct Decoded {
   std::string path;
   SDL_Surface* surface = nullptr;
   bool opaque = false;
+  std::vector<Rect> ink;
 };
 
 // Decodes the files side by side; the surfaces are the caller's.
@@ -141,6 +178,7 @@ void decodeAll(std::vector<Decoded>& files) {
       if (!s) continue;
       files[i].opaque = opaqueSurface(s);
       files[i].surface = uploadable(s);
+      if (!files[i].opaque) files[i].ink = inkOf(files[i].surface);
     }
   };
   std::vector<std::thread> helpers;
@@ -265,7 +303,14 @@ Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
     case DrawCmd::Kind::Picture: {
       const Cached* p = picture(c.sprite);
       if (!p || !p->tex) return {};
-      return shapeOf(c.rect, solid && p->opaque, box);
+      Shape s = shapeOf(c.rect, solid && p->opaque, box);
+      // Each part of the ink one picture pixel wider all round, for the filtering.
+      const float sx = c.rect.w / static_cast<float>(p->w), sy = c.rect.h / static_cast<float>(p->h);
+      for (const Rect& r : p->ink)
+        s.ink.push_back(shapeOf({c.rect.x + (r.x - 1) * sx, c.rect.y + (r.y - 1) * sy, (r.w + 2) * sx, (r.h + 2) * sy},
+                                false, box)
+                            .bounds);
+      return s;
     }
     case DrawCmd::Kind::Label: {
       Rect where;
@@ -347,7 +392,7 @@ void Renderer::loadPictures(const std::vector<DrawCmd>& cmds) {
         std::find(names.begin(), names.end(), c.sprite) != names.end())
       continue;
     names.push_back(c.sprite);
-    files.push_back({pictureFile(root_, c.sprite)});
+    files.push_back({pictureFile(root_, c.sprite), nullptr, false, {}});
   }
   decodeAll(files);
   for (size_t i = 0; i < names.size(); ++i) {
@@ -365,6 +410,7 @@ void Renderer::loadPictures(const std::vector<DrawCmd>& cmds) {
       e.w = s->w;
       e.h = s->h;
       e.opaque = files[i].opaque;
+      e.ink = std::move(files[i].ink);
     }
     SDL_FreeSurface(s);
   }

@@ -58,6 +58,7 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     bool opaque = false;  // every pixel has full alpha
+    std::vector<Rect> ink;  // a sparse picture's parts with pixels, in its own pixels
     uint64_t lastUsed = 0;
   };
   struct FontEntry {
