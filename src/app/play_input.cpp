@@ -117,6 +117,20 @@ void Session::tapPoint(eng::Vec2 at) {
   frame(2);
 }
 
+Fault Session::pressPoint(eng::Vec2 at) {
+  rt_->pointerDown(at);
+  pressedAt_ = at;
+  frame();
+  return {};
+}
+
+Fault Session::releasePoint(eng::Vec2 at) {
+  rt_->pointerUp(at);
+  pressedAt_.reset();
+  frame();
+  return {};
+}
+
 Fault Session::tap(const Args& a) {
   eng::Vec2 at;
   if (Fault f = locate(controlName(a), at)) return f;
@@ -133,10 +147,7 @@ Fault Session::tapIf(const Args& a) {
 Fault Session::press(const Args& a) {
   eng::Vec2 at;
   if (Fault f = locate(controlName(a), at)) return f;
-  rt_->pointerDown(at);
-  pressedAt_ = at;
-  frame();
-  return {};
+  return pressPoint(at);
 }
 
 Fault Session::release(const Args& a) {
@@ -148,18 +159,10 @@ Fault Session::release(const Args& a) {
   } else {
     return fail("a press before release", "none");
   }
-  rt_->pointerUp(at);
-  pressedAt_.reset();
-  frame();
-  return {};
+  return releasePoint(at);
 }
 
-Fault Session::releaseOff(const Args&) {
-  rt_->pointerUp(kOffCanvas);
-  pressedAt_.reset();
-  frame();
-  return {};
-}
+Fault Session::releaseOff(const Args&) { return releasePoint(kOffCanvas); }
 
 Fault Session::tapAt(const Args& a) {
   eng::Vec2 at;
@@ -171,10 +174,7 @@ Fault Session::tapAt(const Args& a) {
 Fault Session::pressAt(const Args& a) {
   eng::Vec2 at;
   if (Fault f = canvasPoint(a, at)) return f;
-  rt_->pointerDown(at);
-  pressedAt_ = at;
-  frame();
-  return {};
+  return pressPoint(at);
 }
 
 // Moves the pointer there first, so a held slider follows as a drag would.
@@ -182,10 +182,7 @@ Fault Session::releaseAt(const Args& a) {
   eng::Vec2 at;
   if (Fault f = canvasPoint(a, at)) return f;
   rt_->pointerMove(at);
-  rt_->pointerUp(at);
-  pressedAt_.reset();
-  frame();
-  return {};
+  return releasePoint(at);
 }
 
 Fault Session::expectTappable(const Args& a) {

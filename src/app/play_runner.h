@@ -125,6 +125,8 @@ class Session {
   Fault locate(const ControlName& n, eng::Vec2& at) const;
   bool reachable(const ControlName& n) const;
   void tapPoint(eng::Vec2 at);
+  Fault pressPoint(eng::Vec2 at);
+  Fault releasePoint(eng::Vec2 at);
   Fault slotOf(const std::string& item, int& slot) const;
   Fault argumentFor(eng::ArgKind kind, const std::string& text, const std::string& ref, eng::Arg& out) const;
   eng::GameObject* findObject(const std::string& name) const;
