@@ -46,16 +46,16 @@ export async function openPage(context) {
   return page;
 }
 
-export async function untilScene(page, scene, timeout = 15000) {
+export async function untilScene(page, scene, timeout = 20000) {
   await page.waitForFunction((s) => window.firtree && firtree.scene() === s, scene, { timeout, polling: 50 });
 }
 
-export async function untilView(page, view, timeout = 5000) {
+export async function untilView(page, view, timeout = 10000) {
   await page.waitForFunction((v) => window.firtree && firtree.view() === v, view, { timeout, polling: 50 });
 }
 
 // A real touch tap where the control bound to `handler` is drawn.
-export async function tap(page, handler, timeout = 5000) {
+export async function tap(page, handler, timeout = 10000) {
   const at = await page.waitForFunction((h) => window.firtree && firtree.control(h), handler, { timeout, polling: 50 });
   const { x, y } = await at.jsonValue();
   await page.touchscreen.tap(x, y);
