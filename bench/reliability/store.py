@@ -24,6 +24,8 @@ OUT = os.environ["STORE_OUT"]
 SHIM = os.environ["STORE_SHIM"]
 KILLS = int(os.environ.get("STORE_RANDOM_KILLS", "10000"))
 JOBS = int(os.environ.get("JOBS", str(os.cpu_count() or 4)))
+# Which campaigns run: any of kill, random, fault, hostile (default all).
+ONLY = set(os.environ.get("STORE_CAMPAIGNS", "kill,random,fault,hostile").split(","))
 WALK = os.path.join(ROOT, "tests", "play", "walkthrough.play")
 RESUME = os.path.join(HERE, "resume.play")
 LAUNCH = os.path.join(HERE, "launch.play")
@@ -421,6 +423,21 @@ def main():
     if again != GEN:
         failures.append(("record", "", "the walkthrough's saves differ between runs"))
 
+    if "kill" in ONLY:
+        kills_at_every_call(ncalls)
+    if "random" in ONLY:
+        random_kills()
+    if "fault" in ONLY:
+        faults(kinds)
+    if "hostile" in ONLY:
+        hostile_folders(saves)
+    print(f"failures: {len(failures)}")
+    for f in failures[:40]:
+        print("  ", " | ".join(f))
+    return 1 if failures else 0
+
+
+def kills_at_every_call(ncalls):
     print(f"1. SIGKILL before and after every store call of the walkthrough ({2 * ncalls} kills)")
     jobs = [(n, a) for n in range(1, ncalls + 1) for a in (False, True)]
     res = campaign("kill", jobs, kill_at)
@@ -429,6 +446,8 @@ def main():
         failures.append(("kill", f"call {n} {'after' if a else 'before'}", r))
     print(f"   kills: {len(jobs)}, losses (torn, empty, rolled back, backup missing, reload complaint): {len(bad)}")
 
+
+def random_kills():
     print(f"2. SIGKILL at a random moment of the walkthrough, in a child ({KILLS} kills)")
     res = campaign("random", [(i,) for i in range(KILLS)], random_kill)
     bad = [(i, r[0]) for i, r in enumerate(res) if r[0]]
@@ -437,6 +456,8 @@ def main():
         failures.append(("random kill", f"seed {i}", r))
     print(f"   kills: {KILLS} ({done} runs ended before their kill), losses: {len(bad)}")
 
+
+def faults(kinds):
     print("3. injected failures of each store call (persistent from mid-game, and once)")
     jobs = []
     for kind in KINDS:
@@ -458,6 +479,8 @@ def main():
     print(f"   cases: {len(jobs)}, faults injected: {total_injected},"
           f" losses: {sum(1 for r in res if r[0])}")
 
+
+def hostile_folders(saves):
     print("4. hostile save folders")
     base = GEN[saves // 2]
     cases = hostile_cases(base)
@@ -476,11 +499,6 @@ def main():
         failures.append(("wrong kind", f"{k}={w}", r))
     print(f"   wrong kind under one key ({len(keys)} keys x {len(kinds_json)} kinds): {len(jobs)} cases,"
           f" every other key kept and one log line in {len(jobs) - len(bad)}, failures {len(bad)}")
-
-    print(f"failures: {len(failures)}")
-    for f in failures[:40]:
-        print("  ", " | ".join(f))
-    return 1 if failures else 0
 
 
 if __name__ == "__main__":
