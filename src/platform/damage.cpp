@@ -16,7 +16,7 @@ bool inside(const Rect& inner, const Rect& outer) {
 
 // Changed areas are counted in cells of this many canvas pixels: many small changes (snow
 // flakes) become a few rectangles, at the price of a little more repainting.
-constexpr int kCell = 32;
+constexpr int kCell = 16;
 constexpr int kColumns = static_cast<int>(kCanvasWidth) / kCell + 1, kRows = static_cast<int>(kCanvasHeight) / kCell + 1;
 
 // The cells the areas touch, as rectangles: runs along each row, a run joined to the one

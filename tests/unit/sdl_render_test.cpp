@@ -263,10 +263,10 @@ bool within(const Rect& inner, const Rect& outer) {
          inner.y + inner.h <= outer.y + outer.h;
 }
 
-// Changed areas are repainted in whole cells of 32 canvas pixels.
+// Changed areas are repainted in whole cells of 16 canvas pixels.
 Rect cells(const Rect& r) {
-  const float x0 = std::floor(r.x / 32) * 32, y0 = std::floor(r.y / 32) * 32;
-  return {x0, y0, std::ceil((r.x + r.w) / 32) * 32 - x0, std::ceil((r.y + r.h) / 32) * 32 - y0};
+  const float x0 = std::floor(r.x / 16) * 16, y0 = std::floor(r.y / 16) * 16;
+  return {x0, y0, std::ceil((r.x + r.w) / 16) * 16 - x0, std::ceil((r.y + r.h) / 16) * 16 - y0};
 }
 
 // Each change is drawn on top of the scene it changes, and the result must equal the changed

@@ -128,7 +128,7 @@ float alignOffset(const std::string& how, const char* start, const char* end, fl
 
 // Where a mostly see-through picture has pixels, in cells of this many of its own pixels:
 // a layer of snow flakes moving changes only round its flakes.
-constexpr int kInkCell = 16;
+constexpr int kInkCell = 8;
 
 // The runs of cells, row by row, that hold a pixel that is not fully transparent; none
 // when that is most of the picture (its rectangle does as well).
