@@ -330,8 +330,7 @@ const FT = {
       pointerId = null;
       Module._web_pointer(2, ...at(e));
     };
-    c.addEventListener("pointerup", end);
-    c.addEventListener("pointercancel", end);
+    for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) c.addEventListener(type, end);
     for (const type of ["touchstart", "touchmove", "touchend", "dblclick", "contextmenu", "gesturestart"])
       c.addEventListener(type, (e) => e.preventDefault(), { passive: false });
     const keys = { ShiftLeft: 1, ShiftRight: 2, KeyC: 3, Escape: 4, Space: 5, Enter: 6, NumpadEnter: 6 };
@@ -394,6 +393,7 @@ window.firtree = {
   ready,
   scene: () => (ready() ? Module.UTF8ToString(Module._web_scene()) : ""),
   view: () => (ready() ? Module.UTF8ToString(Module._web_view()) : ""),
+  frames: () => (ready() ? Module._web_frames() : 0),
   control(handler) {
     if (!ready()) return null;
     const out = Module._malloc(8), name = Module._malloc(handler.length * 3 + 1);

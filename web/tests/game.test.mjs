@@ -58,6 +58,28 @@ test("touch from the splash to room 2, then a reload continues there", async () 
   await context.close();
 });
 
+test("a hidden page pauses the game and its sound; shown again, both go on", async () => {
+  const context = await browser.newContext(phone);
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await newGameToRoom1(page);
+  const show = (state) =>
+    page.evaluate((s) => {
+      Object.defineProperty(document, "visibilityState", { value: s, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, state);
+  await show("hidden");
+  const frames = await page.evaluate(() => firtree.frames());
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => firtree.frames()), frames);
+  assert.equal(await page.evaluate(() => FT.audio.ctx.state), "suspended");
+  await show("visible");
+  await page.waitForFunction((n) => firtree.frames() > n, frames, { polling: 50 });
+  await page.waitForFunction(() => FT.audio.ctx.state === "running", null, { polling: 50 });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test("installable, and after one visit the game starts and plays offline", async () => {
   const context = await browser.newContext(phone);
   const page = await openPage(context);

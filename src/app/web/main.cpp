@@ -58,6 +58,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_scene() {
   return scene.c_str();
 }
 
+// Game frames run so far (they stop while the page is hidden).
+EMSCRIPTEN_KEEPALIVE int web_frames() { return theApp ? theApp->runtime().frameCount() : 0; }
+
 // The room view now shown on the game scene's stage ("" elsewhere).
 EMSCRIPTEN_KEEPALIVE const char* web_view() {
   static std::string view;
