@@ -12,11 +12,13 @@ FIRST=${3:-1}
 source tools/setup.sh
 firtree_missing=$(firtree_missing_packages)
 if [ -n "$firtree_missing" ]; then firtree_setup; fi
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)" --target firtree assets >/dev/null
+# The asan preset's sanitizers, optimised: a Debug build runs the steps several times slower.
+BUILD=build-asan-opt
+cmake --preset asan -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j "$(nproc)" --target firtree assets >/dev/null
 
 OUT=$(mktemp -d /tmp/firtree-monkey-XXXXXX)
-echo "monkey: $SEEDS seeds x $STEPS steps on build-asan; logs in $OUT"
+echo "monkey: $SEEDS seeds x $STEPS steps on $BUILD (ASan/UBSan, -O2); logs in $OUT"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=abort_on_error=1
 # Saves sync to disk; a memory file system keeps the campaign about the game.
@@ -25,7 +27,7 @@ start=$(date +%s)
 for seed in $(seq "$FIRST" $((FIRST + SEEDS - 1))); do
   prefix=()
   [ $((seed % 2)) -eq 0 ] && prefix=(--prefix tests/play/walkthrough.play)
-  build-asan/firtree monkey --seed "$seed" --steps "$STEPS" --every 10000 --assets build-asan/assets \
+  "$BUILD/firtree" monkey --seed "$seed" --steps "$STEPS" --every 10000 --assets "$BUILD/assets" \
     "${prefix[@]}" --out "$OUT/monkey-$seed.play" >"$OUT/seed$seed.log" 2>&1 &
 done
 wait || true

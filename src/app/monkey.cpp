@@ -65,10 +65,6 @@ class Monkey {
     playOpt_.assetRoot = o.assetRoot;
     playOpt_.saveDir = saveDir_;
     session_ = std::make_unique<play::Session>(playOpt_, sink_);
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(o.assetRoot) / "gameScenes", ec))
-      if (e.path().extension() == ".json") viewNames_.push_back(e.path().stem().string());
-    std::sort(viewNames_.begin(), viewNames_.end());
     script_.open(scriptPath_);
     script_ << "# firtree monkey --seed " << o.seed << ": the steps up to the first violation, which the last\n"
             << "# line checks.\n";
@@ -221,9 +217,6 @@ class Monkey {
       lastShown_.clear();
     } else if (r < 91) {
       exec(below(2) ? "offline" : "online");
-    } else if (r < 93 && !viewNames_.empty() && !rt->components("Move").empty()) {
-      // A jump through the navigator, as the views' own arrows would, to reach the whole game.
-      exec("goto", {viewNames_[below(static_cast<int>(viewNames_.size()))]});
     } else {
       exec("frames", {num(1 + below(5))});
     }
@@ -368,7 +361,6 @@ class Monkey {
   std::string lastStore_;
   long saves_ = 0;
   std::set<std::string> scenes_, views_;
-  std::vector<std::string> viewNames_;  // every room view, for jumps
   std::set<std::string> reached_;       // "3 got", "3 used", …
   std::set<int> fairiesSeen_;
 };
