@@ -10,7 +10,7 @@ Registry& Registry::get() {
 }
 
 void Registry::add(ClassInfo info) {
-  for (const auto& f : info.faults) fault("class " + info.name + ": " + f + "; the second is refused");
+  for (const auto& f : info.faults) fault("class " + info.name + ": " + f);
   if (classes_.count(info.name)) {
     fault("class " + info.name + " registered twice; the second is refused");
     return;

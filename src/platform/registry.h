@@ -54,7 +54,7 @@ struct ClassInfo {
   std::map<std::string, FieldInfo> fields;
   std::map<std::string, HandlerInfo> handlers;
   std::vector<std::string> handlerOrder;  // declaration order, for listings
-  std::vector<std::string> faults;        // names the table gave twice (the first stays)
+  std::vector<std::string> faults;        // slips in the table: names given twice (the first stays)
   std::vector<std::string> scenes;        // scenes the code loads by name
   std::string endEvent;                   // the animation event without which it never finishes
 };
@@ -62,8 +62,8 @@ struct ClassInfo {
 class Registry {
  public:
   static Registry& get();
-  // Refuses a class name registered before; reports that, and each name the class's table
-  // gave twice, on stderr and in faults().
+  // Refuses a class name registered before; reports that, and each slip in the class's
+  // table, on stderr and in faults().
   void add(ClassInfo info);
   const ClassInfo* find(const std::string& name) const;
   const std::map<std::string, ClassInfo>& all() const { return classes_; }
@@ -155,7 +155,7 @@ class ClassBuilder {
   FieldInfo* lastField() {
     auto it = info_.fields.find(last_);
     if (it != info_.fields.end()) return &it->second;
-    info_.faults.push_back("a field modifier before any field");
+    info_.faults.push_back("a field modifier before any field is ignored");
     return nullptr;
   }
   ClassBuilder& addHandler(const char* name, ArgKind kind, std::function<void(Component&, const Arg&)> f) {
@@ -165,7 +165,7 @@ class ClassBuilder {
     return *this;
   }
   ClassBuilder& refuse(const char* what, const char* name) {
-    info_.faults.push_back(std::string(what) + " \"" + name + "\" registered twice");
+    info_.faults.push_back(std::string(what) + " \"" + name + "\" registered twice; the second is refused");
     return *this;
   }
   ClassInfo& info_;

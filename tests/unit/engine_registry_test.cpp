@@ -22,6 +22,13 @@ void Twice::Register(ClassBuilder<Twice>& t) {
   t.handler("Go", &Twice::First).handler("Go", &Twice::Second).delayed("Go", &Twice::Second);
 }
 
+// A modifier with no field before it to apply to.
+class Early : public Behaviour {
+  ENG_COMPONENT(Early);
+  float seconds = 1;
+};
+void Early::Register(ClassBuilder<Early>& t) { t.positive().field("seconds", &Early::seconds); }
+
 }  // namespace
 
 TEST(EngineRegistry, RefusesANameGivenTwiceAndKeepsTheFirst) {
@@ -46,6 +53,14 @@ TEST(EngineRegistry, RefusesANameGivenTwiceAndKeepsTheFirst) {
   EXPECT_EQ(t.calls, 1);
   EXPECT_FALSE(info->handlers.at("Go").byCode);
   EXPECT_EQ(info->handlerOrder, (std::vector<std::string>{"Go"}));
+}
+
+TEST(EngineRegistry, AModifierBeforeAnyFieldIsReportedAndIgnored) {
+  Registry r;
+  registerClass<Early>("Early", true, r);
+  EXPECT_EQ(r.faults(), std::vector<std::string>{"class Early: a field modifier before any field is ignored"});
+  ASSERT_NE(r.find("Early"), nullptr);
+  EXPECT_FALSE(r.find("Early")->fields.at("seconds").positive);
 }
 
 // validate cannot see two field names bound to one member (a slip in a long table such as
