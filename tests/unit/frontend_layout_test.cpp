@@ -24,10 +24,6 @@ struct Control {
   eng::Rect rect;
 };
 
-std::string pathOf(const eng::GameObject& o) {
-  return o.parent() ? pathOf(*o.parent()) + "/" + o.name : o.name;
-}
-
 int layerOf(const eng::GameObject& o) {
   for (const eng::GameObject* p = &o; p; p = p->parent())
     if (p->layer >= 0) return p->layer;
@@ -60,12 +56,12 @@ TEST(FrontendLayout, ControlsAreThumbSizedAndTextsReadable) {
     rt.forEachObject([&](eng::GameObject& o) {
       if (inRoomArea(o)) return;
       if (auto t = o.find<eng::Text>()) {
-        EXPECT_GE(t->size * o.worldScale().y, kSmallestText) << pathOf(o);
+        EXPECT_GE(t->size * o.worldScale().y, kSmallestText) << o.path();
       }
       if (!o.find<eng::Button>()) return;
       const eng::Rect r = o.worldRect();
-      EXPECT_GE(std::min(r.w, r.h), kFinger) << pathOf(o);
-      controls.push_back({pathOf(o), layerOf(o), r});
+      EXPECT_GE(std::min(r.w, r.h), kFinger) << o.path();
+      controls.push_back({o.path(), layerOf(o), r});
     });
     for (size_t i = 0; i < controls.size(); ++i) {
       const Control& a = controls[i];
