@@ -1,8 +1,10 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ads_simulator.h"
+#include "platform/prefetch.h"
 #include "platform/registry.h"
 
 namespace eng {
@@ -78,7 +80,23 @@ Obj Runtime::instantiate(const TemplatePtr& t) {
   auto built = loader_.build(*t);
   for (auto& r : built) roots_.push_back(r);
   for (auto& r : built) awakeTree(*r);
+  // A few are enough: without a back end that asks, nobody takes them.
+  constexpr size_t kKept = 8;
+  createdTemplates_.push_back(t->name);
+  if (createdTemplates_.size() > kKept) createdTemplates_.erase(createdTemplates_.begin());
   return built.empty() ? Obj() : Obj(built.front());
+}
+
+std::vector<std::string> Runtime::picturesToPrefetch() {
+  std::vector<std::string> out;
+  for (const std::string& created : std::exchange(createdTemplates_, {})) {
+    TemplatePtr t = loader_.load(created, nullptr);
+    for (const std::string& next : t ? templatesNamedByControls(*t, options_.assetRoot) : std::vector<std::string>{})
+      if (TemplatePtr n = loader_.load(next, nullptr))
+        for (const std::string& picture : picturesOf(*n))
+          if (std::find(out.begin(), out.end(), picture) == out.end()) out.push_back(picture);
+  }
+  return out;
 }
 
 void Runtime::setActive(GameObject& o, bool active) {

@@ -60,6 +60,9 @@ class Runtime {
   bool drawChanged() const { return drawChanged_; }
   // True while something moves by itself (animators, fades, ad countdown).
   bool animating() const { return animating_; }
+  // The pictures of the views that the controls of the templates created since the last
+  // call lead to (platform/prefetch.h), for a back end to decode ahead.
+  std::vector<std::string> picturesToPrefetch();
 
   // Inspection, for tools and tests.
   const std::string& activeScene() const { return activeScene_; }
@@ -146,6 +149,7 @@ class Runtime {
   std::vector<Key> held_, down_;
   std::weak_ptr<Component> pressed_;  // the Button a press went to
   std::vector<DrawCmd> drawList_, lastDrawList_;
+  std::vector<std::string> createdTemplates_;  // since the last picturesToPrefetch
   std::map<int, std::vector<DrawCmd>> layers_;  // this frame's drawing, by layer
   bool drawChanged_ = true;
   bool animating_ = false;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "platform/resources.h"
@@ -168,18 +171,24 @@ struct Decoded {
   std::vector<Rect> ink;
 };
 
+Decoded decode(const std::string& path) {
+  Decoded d{path, nullptr, false, {}};
+  SDL_Surface* s = path.empty() ? nullptr : IMG_Load(path.c_str());
+  if (!s) return d;
+  d.opaque = opaqueSurface(s);
+  d.surface = uploadable(s);
+  if (!d.opaque) d.ink = inkOf(d.surface);
+  return d;
+}
+
+size_t bytesOf(const Decoded& d) { return d.surface ? static_cast<size_t>(d.surface->pitch) * d.surface->h : 0; }
+
 // Decodes the files side by side; the surfaces are the caller's.
 void decodeAll(std::vector<Decoded>& files) {
   std::atomic<size_t> next{0};
   const auto work = [&files, &next] {
-    for (size_t i = next++; i < files.size(); i = next++) {
-      if (files[i].path.empty()) continue;
-      SDL_Surface* s = IMG_Load(files[i].path.c_str());
-      if (!s) continue;
-      files[i].opaque = opaqueSurface(s);
-      files[i].surface = uploadable(s);
-      if (!files[i].opaque) files[i].ink = inkOf(files[i].surface);
-    }
+    for (size_t i = next++; i < files.size(); i = next++)
+      if (!files[i].surface) files[i] = decode(files[i].path);
   };
   std::vector<std::thread> helpers;
   for (size_t i = 1; i < std::min(files.size(), kDecodeThreads); ++i) helpers.emplace_back(work);
@@ -187,7 +196,64 @@ void decodeAll(std::vector<Decoded>& files) {
   for (std::thread& t : helpers) t.join();
 }
 
+constexpr size_t kAheadBudget = 64 * kMB;  // decoded pictures waiting to be drawn
+
 }  // namespace
+
+struct Renderer::Ahead {
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<std::pair<std::string, std::string>> queue;  // name, file
+  std::deque<std::pair<std::string, Decoded>> ready;      // oldest first
+  size_t bytes = 0;
+  bool stop = false;
+  std::thread worker;
+
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      stop = true;
+    }
+    wake.notify_all();
+    if (worker.joinable()) worker.join();
+    for (auto& [name, d] : ready) SDL_FreeSurface(d.surface);
+  }
+
+  bool known(const std::string& name) const {
+    const auto is = [&](const auto& e) { return e.first == name; };
+    return std::any_of(queue.begin(), queue.end(), is) || std::any_of(ready.begin(), ready.end(), is);
+  }
+
+  // The decoded picture, handed over, or one with no surface.
+  Decoded take(const std::string& name) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = std::find_if(ready.begin(), ready.end(), [&](const auto& e) { return e.first == name; });
+    if (it == ready.end()) return {};
+    Decoded d = std::move(it->second);
+    bytes -= bytesOf(d);
+    ready.erase(it);
+    return d;
+  }
+
+  void run() {
+    std::unique_lock<std::mutex> g(lock);
+    for (;;) {
+      wake.wait(g, [this] { return stop || !queue.empty(); });
+      if (stop) return;
+      auto [name, file] = queue.front();
+      queue.pop_front();
+      g.unlock();
+      Decoded d = decode(file);
+      g.lock();
+      bytes += bytesOf(d);
+      ready.emplace_back(name, std::move(d));
+      for (; bytes > kAheadBudget && !ready.empty(); ready.pop_front()) {
+        bytes -= bytesOf(ready.front().second);
+        SDL_FreeSurface(ready.front().second.surface);
+      }
+    }
+  }
+};
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError, size_t textureBudget)
     : r_(renderer), root_(std::move(assetRoot)), logError_(std::move(logError)),
@@ -384,6 +450,21 @@ Renderer::Cached* Renderer::pixels(const DrawCmd& c) {
   return &e;
 }
 
+void Renderer::prefetch(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  if (!ahead_) ahead_ = std::make_unique<Ahead>();
+  {
+    std::lock_guard<std::mutex> g(ahead_->lock);
+    for (const std::string& name : names) {
+      if (pictures_.count(name) || ahead_->known(name)) continue;
+      const std::string file = pictureFile(root_, name);
+      if (!file.empty()) ahead_->queue.emplace_back(name, file);
+    }
+  }
+  if (!ahead_->worker.joinable()) ahead_->worker = std::thread([a = ahead_.get()] { a->run(); });
+  ahead_->wake.notify_one();
+}
+
 void Renderer::loadPictures(const std::vector<DrawCmd>& cmds) {
   std::vector<std::string> names;
   std::vector<Decoded> files;
@@ -392,7 +473,9 @@ void Renderer::loadPictures(const std::vector<DrawCmd>& cmds) {
         std::find(names.begin(), names.end(), c.sprite) != names.end())
       continue;
     names.push_back(c.sprite);
-    files.push_back({pictureFile(root_, c.sprite), nullptr, false, {}});
+    Decoded early = ahead_ ? ahead_->take(c.sprite) : Decoded{};
+    if (!early.surface) early.path = pictureFile(root_, c.sprite);
+    files.push_back(std::move(early));
   }
   decodeAll(files);
   for (size_t i = 0; i < names.size(); ++i) {

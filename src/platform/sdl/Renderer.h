@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class Renderer {
   bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
   // The next draw repaints everything (the window was exposed or resized).
   void invalidate() { full_ = true; }
+  // Decodes these pictures on a thread of its own, so that drawing them later need not
+  // wait for them. What waits undrawn is kept up to a limit, the oldest let go first.
+  void prefetch(const std::vector<std::string>& names);
   // Forgets every texture (after the device lost them); the next draw repaints everything.
   void dropTextures();
 
@@ -61,6 +65,7 @@ class Renderer {
     std::vector<Rect> ink;  // a sparse picture's parts with pixels, in its own pixels
     uint64_t lastUsed = 0;
   };
+  struct Ahead;  // the prefetching thread and what it has decoded
   struct FontEntry {
     TTF_Font* font = nullptr;
     uint64_t lastUsed = 0;
@@ -99,6 +104,7 @@ class Renderer {
   std::map<std::string, Cached> pictures_, labels_, pixels_;
   std::map<int, FontEntry> fonts_, fallbackFonts_;
   std::set<std::string> reported_;
+  std::unique_ptr<Ahead> ahead_;
   bool direct_ = false;            // the output keeps what is drawn on it (software)
   SDL_Texture* canvas_ = nullptr;  // else the whole output as last drawn
   int canvasW_ = 0, canvasH_ = 0;

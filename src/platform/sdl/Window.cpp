@@ -135,6 +135,12 @@ class App {
   void frame(float dt) {
     rt_.frame(dt);
     applyVSync();
+    present();
+    // After the present, so that the answer to a tap never waits for it.
+    renderer_.prefetch(rt_.picturesToPrefetch());
+  }
+
+  void present() {
     if (!rt_.drawChanged() && !dirty_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sr_, &w, &h);
