@@ -129,4 +129,19 @@ TEST_F(Navigation, AFailedMoveLeavesTheCurrentViewInPlace) {
   EXPECT_TRUE(logged("room9 : ゲームシーンのプレハブが見つかりません"));
 }
 
+// A view file the loader refuses is a missing view, whether saved as the current view or
+// moved to; the log names the file and the key.
+TEST_F(Navigation, AViewThatFailsToLoadIsAMissingView) {
+  std::ofstream(dir / "assets" / "gameScenes" / "room9.json") << R"({"name": "room9", "children": [{"name": 9}]})";
+  store("presentScene", std::string("room9"));
+  boot();
+  EXPECT_EQ(view(), "room1");
+  EXPECT_TRUE(logged("room9.json: ?: name: missing or not a string"));
+  live<Move>()->OnMove("room2");
+  live<Move>()->OnMove("room9");
+  frames(1);
+  EXPECT_EQ(view(), "room2");
+  EXPECT_EQ(Global::instance->presentScene, "room2");
+}
+
 }  // namespace
