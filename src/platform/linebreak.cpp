@@ -95,26 +95,6 @@ bool canBreakBefore(uint32_t prev, uint32_t cur) {
   return p == Script::Hiragana && c == Script::Word;
 }
 
-constexpr std::string_view kIdeographicSpace = "\u3000";
-
-// Drops spaces (also ideographic ones) at both ends: a line never starts with a stray one.
-std::string_view trim(std::string_view s) {
-  for (bool again = true; again;) {
-    again = false;
-    for (std::string_view sp : {std::string_view(" "), kIdeographicSpace}) {
-      if (s.starts_with(sp)) {
-        s.remove_prefix(sp.size());
-        again = true;
-      }
-      if (s.ends_with(sp)) {
-        s.remove_suffix(sp.size());
-        again = true;
-      }
-    }
-  }
-  return s;
-}
-
 class Wrapper {
  public:
   Wrapper(std::string_view para, float maxWidth, const MeasureFn& measure, std::vector<std::string>& out)
@@ -133,9 +113,12 @@ class Wrapper {
   }
 
  private:
+  // Without the spaces at either end: a line never starts with a stray one.
   std::string piece(size_t from, size_t to) const {
-    const size_t b = chars_[from].begin, e = chars_[to - 1].end;
-    return std::string(trim(para_.substr(b, e - b)));
+    while (from < to && isSpace(chars_[from].cp)) ++from;
+    while (to > from && isSpace(chars_[to - 1].cp)) --to;
+    if (from == to) return "";
+    return std::string(para_.substr(chars_[from].begin, chars_[to - 1].end - chars_[from].begin));
   }
   bool charBreakAt(size_t i) const { return canBreakBetweenCharacters(chars_[i - 1].cp, chars_[i].cp); }
   bool fits(size_t from, size_t to) const { return measure_(piece(from, to)) <= maxWidth_; }
