@@ -37,6 +37,19 @@ const FT = {
     ctx.clip();
   },
 
+  // A part of the canvas repainted: cleared, and nothing drawn outside it.
+  beginArea(x, y, w, h) {
+    const ctx = FT.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, w, h);
+    ctx.clip();
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(x, y, w, h);
+  },
+
   end() {
     FT.ctx.restore();
   },
@@ -394,6 +407,23 @@ window.firtree = {
   scene: () => (ready() ? Module.UTF8ToString(Module._web_scene()) : ""),
   view: () => (ready() ? Module.UTF8ToString(Module._web_view()) : ""),
   frames: () => (ready() ? Module._web_frames() : 0),
+  // How many canvas pixels the parts repainted since the last whole repaint got wrong:
+  // the page as it is against the same frame painted whole. A soft glow that the browser
+  // rasterises for part of a picture may come out a few levels off: not seen, not counted.
+  repaintErrors() {
+    const c = FT.canvas, read = () => FT.ctx.getImageData(0, 0, c.width, c.height).data;
+    const now = read();
+    Module._web_repaint_whole();
+    const whole = read();
+    let wrong = 0;
+    for (let i = 0; i < now.length; i += 4)
+      for (let k = i; k < i + 3; k++)
+        if (Math.abs(now[k] - whole[k]) > 8) {
+          wrong++;
+          break;
+        }
+    return wrong;
+  },
   control(handler) {
     if (!ready()) return null;
     const out = Module._malloc(8), name = Module._malloc(handler.length * 3 + 1);

@@ -45,12 +45,16 @@ test("touch from the splash to room 2, then a reload continues there", async () 
   assert.ok(await music(page), "music plays after the first tap");
   await tap(page, "Gotoroom2");
   await untilView(page, "room2");
+  await page.waitForTimeout(500);
+  assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "only what changed was repainted, rightly");
   assert.deepEqual(page.errors, []);
   saved = await stored(page);
   assert.ok(saved[0] && saved[1], "both generations are kept");
 
   await page.reload();
   await untilScene(page, "TitleScene");
+  await page.waitForTimeout(1500); // the title's snow and fairies move
+  assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "the title's moving parts repainted rightly");
   await tap(page, "OnLoadBtn");
   await untilScene(page, "GameScene");
   await untilView(page, "room2");

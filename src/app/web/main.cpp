@@ -51,6 +51,10 @@ EMSCRIPTEN_KEEPALIVE void web_redraw() {
   if (theApp) theApp->redraw();
 }
 
+EMSCRIPTEN_KEEPALIVE void web_repaint_whole() {
+  if (theApp) theApp->repaintWhole();
+}
+
 // The scene now shown.
 EMSCRIPTEN_KEEPALIVE const char* web_scene() {
   static std::string scene;
@@ -142,7 +146,7 @@ namespace {
 bool webPicture(const std::vector<eng::DrawCmd>& cmds, const std::string&, const std::string& outPng, std::string*) {
   static eng::web::WebCanvas canvas;
   jsShotBegin();
-  canvas.draw(cmds, eng::Letterbox{});
+  canvas.draw(cmds, eng::Letterbox{}, true);
   jsShotEnd(outPng.c_str());
   return true;
 }

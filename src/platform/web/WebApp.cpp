@@ -33,7 +33,7 @@ int WebApp::tick(double nowMs, void* self) {
 void WebApp::frame(double now) {
   if (paused_) return;
   if (last_ < 0) last_ = next_ = now;
-  if (canvas_.takeStale()) dirty_ = true;
+  if (canvas_.takeStale()) dirty_ = whole_ = true;
   if (now >= next_) {
     rt_.frame(static_cast<float>(std::min(now - last_, kMaxFrameTime)));
     store_.save();
@@ -43,8 +43,8 @@ void WebApp::frame(double now) {
     dirty_ = dirty_ || rt_.drawChanged();
   }
   if (!dirty_) return;
-  dirty_ = false;
-  canvas_.draw(rt_.drawList(), letterbox());
+  canvas_.draw(rt_.drawList(), letterbox(), whole_);
+  dirty_ = whole_ = false;
 }
 
 Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.height()); }
@@ -83,7 +83,7 @@ void WebApp::setVisible(bool visible) {
   rt_.pause(paused_);
   store_.save();
   last_ = -1;
-  dirty_ = true;
+  dirty_ = whole_ = true;
 }
 
 }  // namespace eng::web

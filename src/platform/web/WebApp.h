@@ -27,7 +27,9 @@ class WebApp {
   void pointer(PointerPhase phase, float x, float y);
   void key(Key k, bool down);
   void setVisible(bool visible);
-  void redraw() { dirty_ = true; }
+  void redraw() { dirty_ = whole_ = true; }
+  // Draws the last frame's list again, all of it, at once.
+  void repaintWhole() { canvas_.draw(rt_.drawList(), letterbox(), true); }
   Runtime& runtime() { return rt_; }
   // Where the 1080 × 1920 canvas sits in the page's canvas now.
   Letterbox letterbox() const;
@@ -42,7 +44,7 @@ class WebApp {
   WebStore store_;
   Runtime rt_;
   double last_ = -1, next_ = 0;
-  bool paused_ = false, dirty_ = true, pressed_ = false;
+  bool paused_ = false, dirty_ = true, whole_ = true, pressed_ = false;
 };
 
 }  // namespace eng::web

@@ -20,6 +20,7 @@ EM_JS(void, jsFontMetrics, (float* out), {
   HEAPF32.set([m.upem, m.ascender, m.descender, m.lineGap], out >> 2);
 });
 EM_JS(void, jsBegin, (float x, float y, float w, float h), { FT.begin(x, y, w, h); });
+EM_JS(void, jsBeginArea, (float x, float y, float w, float h), { FT.beginArea(x, y, w, h); });
 EM_JS(void, jsEnd, (), { FT.end(); });
 EM_JS(void, jsBox, (float x, float y, float w, float h, float r, float g, float b, float a),
       { FT.box(x, y, w, h, r, g, b, a); });
@@ -60,24 +61,63 @@ float WebCanvas::height() const { return jsHeight(); }
 
 bool WebCanvas::takeStale() { return jsTakeStale() != 0; }
 
-void WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
-  jsBegin(std::round(box.x), std::round(box.y), std::round(kCanvasWidth * box.scale),
-          std::round(kCanvasHeight * box.scale));
-  for (const DrawCmd& c : cmds) {
-    if (byte(c.color.a) == 0) continue;
-    const Rect r = toOutput(c.rect, box);
-    const Color& k = c.color;
-    switch (c.kind) {
-      case DrawCmd::Kind::Box: jsBox(r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a); break;
-      case DrawCmd::Kind::Picture:
-        if (validResourceName(c.sprite)) jsPicture(c.sprite.c_str(), r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a);
-        break;
-      case DrawCmd::Kind::Label: drawLabel(c, box); break;
-      case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
-    }
+void WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, bool whole) {
+  std::vector<Shape> shapes;
+  for (const DrawCmd& c : cmds) shapes.push_back(shape(c, box));
+  whole = whole || box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
+  const Rect everything{0, 0, kCanvasWidth, kCanvasHeight};
+  const std::vector<Rect> areas = whole ? std::vector<Rect>{everything} : changedAreas(shown_, shownShapes_, cmds, shapes);
+  for (const Rect& a : areas) {
+    // Whole output pixels round the area, so that nothing is left half painted.
+    const Rect out = toOutput(a, box);
+    const float x0 = std::floor(out.x), y0 = std::floor(out.y);
+    if (whole) jsBegin(std::round(box.x), std::round(box.y), std::round(kCanvasWidth * box.scale),
+                       std::round(kCanvasHeight * box.scale));
+    else jsBeginArea(x0, y0, std::ceil(out.x + out.w) - x0, std::ceil(out.y + out.h) - y0);
+    for (size_t i : commandsFor(shapes, a)) drawCmd(cmds[i], box);
+    jsEnd();
   }
-  jsEnd();
+  shown_ = cmds;
+  shownShapes_ = std::move(shapes);
+  shownBox_ = box;
   if (layouts_.size() > 512) layouts_.clear();
+}
+
+void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
+  if (byte(c.color.a) == 0) return;
+  const Rect r = toOutput(c.rect, box);
+  const Color& k = c.color;
+  switch (c.kind) {
+    case DrawCmd::Kind::Box: jsBox(r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a); break;
+    case DrawCmd::Kind::Picture:
+      if (validResourceName(c.sprite)) jsPicture(c.sprite.c_str(), r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a);
+      break;
+    case DrawCmd::Kind::Label: drawLabel(c, box); break;
+    case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
+  }
+}
+
+// Where a command can put pixels: its rectangle one output pixel wider all round (edges
+// off the pixel grid blend into their neighbours), a label its lines with room for
+// glyphs that reach past their advance. Only an opaque box covers what lies under it:
+// the browser does not say which pictures are see-through.
+Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
+  Shape s;
+  if (byte(c.color.a) == 0) return s;
+  const float pad = 1 / box.scale;
+  Rect r = c.rect;
+  Placed p;
+  if (c.kind == DrawCmd::Kind::Label) {
+    if (!place(c, box, p)) return s;
+    const float overhang = static_cast<float>(p.px) / 2;
+    r = {(p.left - box.x - overhang) / box.scale, (p.top - box.y - overhang) / box.scale,
+         (p.layout->width + 2 * overhang) / box.scale,
+         (p.step * static_cast<float>(p.layout->lines.size() - 1) + p.height + 2 * overhang) / box.scale};
+  }
+  s.bounds = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
+  if (c.kind == DrawCmd::Kind::Box && byte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
+    s.cover = {r.x + pad, r.y + pad, r.w - 2 * pad, r.h - 2 * pad};
+  return s;
 }
 
 const WebCanvas::Layout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {
@@ -100,26 +140,35 @@ const WebCanvas::Layout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {
 
 // Lines one line skip apart, the block aligned in the label's rectangle, each line
 // aligned in the block: the desktop renderer's layout.
-void WebCanvas::drawLabel(const DrawCmd& c, const Letterbox& box) {
+bool WebCanvas::place(const DrawCmd& c, const Letterbox& box, Placed& out) {
   const int px = static_cast<int>(std::lround(c.size * box.scale));
   const int wrap = std::max(1, static_cast<int>(c.rect.w * box.scale));
-  if (c.text.empty() || px < 1) return;
+  if (c.text.empty() || px < 1) return false;
   const Layout& l = layout(c, px, wrap);
-  if (l.width <= 0) return;
+  if (l.width <= 0) return false;
   const FontMetrics& m = metrics_;
-  const float ascent = pixels(m.ascender, m.upem, px);
-  const float height = pixels(m.ascender - m.descender, m.upem, px);
+  out.layout = &l;
+  out.px = px;
+  out.ascent = pixels(m.ascender, m.upem, px);
+  out.height = pixels(m.ascender - m.descender, m.upem, px);
   const float skip = pixels(m.ascender - m.descender + m.lineGap, m.upem, px);
-  const float step = std::max(0.0f, std::round(skip * c.lineSpacing));
-  const float blockH = step * static_cast<float>(l.lines.size() - 1) + height;
+  out.step = std::max(0.0f, std::round(skip * c.lineSpacing));
+  const float blockH = out.step * static_cast<float>(l.lines.size() - 1) + out.height;
   const Rect area = toOutput(c.rect, box);
-  const float left = std::round(area.x + alignOffset(c.align, "left", "right", area.w - l.width));
-  const float top = std::round(area.y + alignOffset(c.valign, "top", "bottom", area.h - blockH));
+  out.left = std::round(area.x + alignOffset(c.align, "left", "right", area.w - l.width));
+  out.top = std::round(area.y + alignOffset(c.valign, "top", "bottom", area.h - blockH));
+  return true;
+}
+
+void WebCanvas::drawLabel(const DrawCmd& c, const Letterbox& box) {
+  Placed p;
+  if (!place(c, box, p)) return;
+  const Layout& l = *p.layout;
   for (size_t i = 0; i < l.lines.size(); ++i) {
     if (l.lines[i].empty()) continue;
-    const float x = left + std::round(alignOffset(c.align, "left", "right", l.width - l.widths[i]));
-    jsText(l.lines[i].c_str(), x, top + step * static_cast<float>(i) + ascent, px, c.color.r, c.color.g, c.color.b,
-           c.color.a);
+    const float x = p.left + std::round(alignOffset(c.align, "left", "right", l.width - l.widths[i]));
+    jsText(l.lines[i].c_str(), x, p.top + p.step * static_cast<float>(i) + p.ascent, p.px, c.color.r, c.color.g,
+           c.color.b, c.color.a);
   }
 }
 

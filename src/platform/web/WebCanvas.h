@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/damage.h"
 #include "platform/letterbox.h"
 
 namespace eng::web {
@@ -19,8 +20,9 @@ class WebCanvas {
   // The canvas's size in device pixels.
   float width() const;
   float height() const;
-  // Clears to black and draws the list on the canvas placed by `box`; nothing in the bars.
-  void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  // Draws the list on the canvas placed by `box`, nothing in the bars: only the parts
+  // that differ from the last draw, or with `whole` (or a moved canvas) all of it.
+  void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, bool whole);
   // True once (then false) when something drawn before looks different now: a picture
   // finished loading, the page was resized.
   bool takeStale();
@@ -34,12 +36,23 @@ class WebCanvas {
     std::vector<float> widths;
     float width = 0;
   };
+  struct Placed {  // a label's lines placed in output pixels
+    const Layout* layout = nullptr;
+    float left = 0, top = 0, step = 0, ascent = 0, height = 0;
+    int px = 0;
+  };
+  void drawCmd(const DrawCmd& c, const Letterbox& box);
   void drawLabel(const DrawCmd& c, const Letterbox& box);
   void drawPixels(const DrawCmd& c, const Letterbox& box);
+  bool place(const DrawCmd& c, const Letterbox& box, Placed& out);
+  Shape shape(const DrawCmd& c, const Letterbox& box);
   const Layout& layout(const DrawCmd& c, int px, int wrap);
 
   FontMetrics metrics_;
   std::map<std::string, Layout> layouts_;
+  std::vector<DrawCmd> shown_;
+  std::vector<Shape> shownShapes_;
+  Letterbox shownBox_;
 };
 
 }  // namespace eng::web
