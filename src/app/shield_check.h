@@ -1,4 +1,4 @@
-// Part of `firtree validate`: no control may be reached by a tap while a panel that blocks
+// A check of `firtree validate`: no control may be reached by a tap while a panel that blocks
 // taps is drawn over it (a close-up that leaves a strip of the room's controls live).
 #pragma once
 
