@@ -9,7 +9,7 @@
 #
 # Env: BENCH_OUT (default /tmp/firtree-bench), BENCH_RUNS (start-up runs, 5), BENCH_ROUNDS (CPU
 # windows, 2), BENCH_ONLY (sections: startup windows latency sizes walk), GAME (a built
-# firtree to measure instead of this tree's).
+# firtree to measure instead of this tree's), RIGS (where the rigs are built, build/bench).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(dirname "$HERE")"
@@ -28,7 +28,7 @@ if [ -z "${GAME:-}" ]; then
   (cd "$ROOT" && source tools/setup.sh && firtree_setup >/dev/null)
   GAME="$ROOT/build/firtree"
 fi
-RIGS="$ROOT/build/bench"
+RIGS="${RIGS:-$ROOT/build/bench}"
 mkdir -p "$RIGS"
 sdl="$(pkg-config --cflags --libs sdl2 SDL2_image SDL2_ttf)"
 # shellcheck disable=SC2086

@@ -10,19 +10,16 @@ namespace {
 
 using nlohmann::json;
 
+// Calls fn with each component of that type in the template's objects (only the active
+// ones, when so asked), depth first.
 template <class F>
-void eachObject(const json& o, bool activeOnly, const F& fn) {
+void eachComponent(const json& o, const char* type, bool activeOnly, const F& fn) {
   if (!o.is_object() || (activeOnly && o.value("active", true) == false)) return;
-  fn(o);
-  if (auto c = o.find("children"); c != o.end() && c->is_array())
-    for (const json& child : *c) eachObject(child, activeOnly, fn);
-}
-
-template <class F>
-void eachComponent(const json& o, const F& fn) {
   if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
     for (const json& c : *cs)
-      if (c.is_object()) fn(c);
+      if (c.is_object() && c.value("type", "") == type) fn(c);
+  if (auto c = o.find("children"); c != o.end() && c->is_array())
+    for (const json& child : *c) eachComponent(child, type, activeOnly, fn);
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -32,13 +29,11 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // The handler names of every control's taps in the template.
 std::set<std::string> tapHandlers(const Template& t) {
   std::set<std::string> out;
-  eachObject(t.root, false, [&](const json& o) {
-    eachComponent(o, [&](const json& c) {
-      auto click = c.find("onClick");
-      if (c.value("type", "") != "Button" || click == c.end() || !click->is_array()) return;
-      for (const json& b : *click)
-        if (b.is_object() && b.contains("handler") && b["handler"].is_string()) out.insert(b["handler"].get<std::string>());
-    });
+  eachComponent(t.root, "Button", false, [&](const json& c) {
+    auto click = c.find("onClick");
+    if (click == c.end() || !click->is_array()) return;
+    for (const json& b : *click)
+      if (b.is_object() && b.contains("handler") && b["handler"].is_string()) out.insert(b["handler"].get<std::string>());
   });
   return out;
 }
@@ -47,13 +42,11 @@ std::set<std::string> tapHandlers(const Template& t) {
 
 std::vector<std::string> picturesOf(const Template& t) {
   std::vector<std::string> out;
-  eachObject(t.root, true, [&](const json& o) {
-    eachComponent(o, [&](const json& c) {
-      auto sprite = c.find("sprite");
-      if (c.value("type", "") != "Image" || sprite == c.end() || !sprite->is_string()) return;
-      const std::string name = sprite->get<std::string>();
-      if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
-    });
+  eachComponent(t.root, "Image", true, [&](const json& c) {
+    auto sprite = c.find("sprite");
+    if (sprite == c.end() || !sprite->is_string()) return;
+    const std::string name = sprite->get<std::string>();
+    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
   });
   return out;
 }
