@@ -6,7 +6,8 @@
 //   PRESENT_EXIT_AFTER=N    _exit(0) right after the N-th present
 //   PRESENT_EXIT_AFTER_IMG=SUBSTR   _exit(0) right after the first present that draws the
 //                           picture of an IMG_Load whose path contains SUBSTR (e.g. "title"),
-//                           made into a texture by SDL_CreateTextureFromSurface
+//                           made into a texture by SDL_CreateTextureFromSurface (after an
+//                           SDL_ConvertSurfaceFormat or not)
 //   PRESENT_EXIT_UNCOVERED=1  with PRESENT_EXIT_AFTER_IMG: wait for the first such present
 //                           that draws no fade cover (see maxcover_a)
 //   PRESENT_EXIT_CODE=C     exit status for the above (default 0)
@@ -149,6 +150,13 @@ int SDL_RenderFillRectF(void* r, const FRect* d) {
     if (d->w * d->h >= 0.9f * ow * oh) return 0;
   }
   return real_SDL_RenderFillRectF(r, d);
+}
+// A program may convert the loaded picture before making its texture: follow the copy.
+void* SDL_ConvertSurfaceFormat(void* s, uint32_t f, uint32_t flags) {
+  REAL(void*, SDL_ConvertSurfaceFormat, (void*, uint32_t, uint32_t));
+  void* c = real_SDL_ConvertSurfaceFormat(s, f, flags);
+  if (s && s == img_surface) img_surface = c;
+  return c;
 }
 void* SDL_CreateTextureFromSurface(void* r, void* s) {
   REAL(void*, SDL_CreateTextureFromSurface, (void*, void*));
