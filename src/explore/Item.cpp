@@ -15,14 +15,6 @@ Global* state(const char* who) {
 
 const std::string kOutOfRange = "アイテム番号が間違っています アイテム番号：";
 
-// The lowest slot that holds no item: -1, or anything else that is no item number (a
-// damaged store), so that such a slot is not lost for good; -1 when all are taken.
-int freeSlot(const std::vector<int>& positions, int totalItems) {
-  for (size_t i = 0; i < positions.size(); ++i)
-    if (positions[i] < 0 || positions[i] >= totalItems) return static_cast<int>(i);
-  return -1;
-}
-
 struct ItemName {
   const char* jpn;
   const char* eng;
@@ -89,6 +81,16 @@ void Item::OnApplicationPause(bool paused) {
 void Item::OnApplicationQuit() { OnSave(); }
 
 bool Item::holdsItem(int slotValue) const { return slotValue >= 0 && slotValue < totalItems; }
+
+// A slot holding anything but an item number (a damaged store) counts as free, so that it
+// is not lost for good.
+int Item::freeSlot() const {
+  Global* g = Global::instance;
+  if (!g) return -1;
+  for (int i = 0; i < totalIcons; ++i)
+    if (!holdsItem(g->positions[i])) return i;
+  return -1;
+}
 
 int Item::slotOf(int itemNumber) const {
   Global* g = Global::instance;
@@ -191,7 +193,7 @@ void Item::OnGet(int itemNumber) {
   }
   g->status[itemNumber] = "got";
   // A full inventory leaves the item without a slot; the rest still happens.
-  if (const int slot = freeSlot(g->positions, totalItems); slot >= 0) {
+  if (const int slot = freeSlot(); slot >= 0) {
     g->positions[slot] = itemNumber;
     images[slot]->sprite = eng::Resources::LoadSprite("icons/icon" + std::to_string(itemNumber));
     list[slot].SetActive(true);

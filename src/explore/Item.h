@@ -34,8 +34,10 @@ class Item : public eng::Behaviour {
  private:
   // True for an item number; any other slot value counts as an empty slot.
   bool holdsItem(int slotValue) const;
-  // The lowest slot holding `itemNumber` (-1: the lowest free slot), or -1.
+  // The lowest slot holding `itemNumber`, or -1.
   int slotOf(int itemNumber) const;
+  // The lowest slot holding no item, or -1 when all are taken.
+  int freeSlot() const;
   // The nameplate follows `selected`.
   void showSelectedName();
 
