@@ -1,5 +1,6 @@
 #include "platform/web/WebApp.h"
 
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr double kMaxFrameTime = 1.0 / 3;  // a stalled tab does not jump the game ahead
 constexpr int kDefaultFps = 60;            // until the game sets its own rate
+constexpr double kFrameSlack = 0.012;      // the animation frame is asked for this early
 
 }  // namespace
 
@@ -22,12 +24,39 @@ void WebApp::run(const std::string& scene) {
   store_.load();
   rt_.start(scene);
   store_.save();
-  emscripten_request_animation_frame_loop(&WebApp::tick, this);
+  schedule(emscripten_get_now() / 1000);
+}
+
+// One animation frame when the game's next frame is due: between frames the page sleeps
+// (no animation frames at the display's rate), and a hidden page asks for none.
+void WebApp::schedule(double now) {
+  if (paused_ || scheduled_) return;
+  scheduled_ = true;
+  const double wait = next_ - now;
+  if (wait > kFrameSlack) timer_ = emscripten_set_timeout(&WebApp::wake, (wait - kFrameSlack) * 1000, this);
+  else emscripten_request_animation_frame(&WebApp::tick, this);
+}
+
+// Something happened (a tap, a picture decoded): its frame comes at the next animation frame.
+void WebApp::soon() {
+  next_ = std::min(next_, emscripten_get_now() / 1000);
+  if (!scheduled_ || timer_ == 0) return schedule(emscripten_get_now() / 1000);
+  emscripten_clear_timeout(timer_);
+  wake(this);
+}
+
+void WebApp::wake(void* self) {
+  auto* app = static_cast<WebApp*>(self);
+  app->timer_ = 0;
+  emscripten_request_animation_frame(&WebApp::tick, self);
 }
 
 int WebApp::tick(double nowMs, void* self) {
-  static_cast<WebApp*>(self)->frame(nowMs / 1000);
-  return 1;
+  auto* app = static_cast<WebApp*>(self);
+  app->scheduled_ = false;
+  app->frame(nowMs / 1000);
+  app->schedule(nowMs / 1000);
+  return 0;
 }
 
 void WebApp::frame(double now) {
@@ -58,6 +87,7 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
     if (!inside || pressed_) return;
     pressed_ = true;
     rt_.pointerDown(p);
+    soon();
     return;
   }
   if (!pressed_) return;
@@ -67,11 +97,13 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
   }
   pressed_ = false;
   rt_.pointerUp(p);
+  soon();
 }
 
 void WebApp::key(Key k, bool down) {
   if (down) rt_.keyDown(k);
   else rt_.keyUp(k);
+  soon();
 }
 
 // Hidden (another tab, the home screen, the page going away): sounds held, the game
@@ -84,6 +116,7 @@ void WebApp::setVisible(bool visible) {
   store_.save();
   last_ = -1;
   dirty_ = whole_ = true;
+  if (!paused_) soon();
 }
 
 }  // namespace eng::web

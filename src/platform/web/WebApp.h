@@ -27,7 +27,10 @@ class WebApp {
   void pointer(PointerPhase phase, float x, float y);
   void key(Key k, bool down);
   void setVisible(bool visible);
-  void redraw() { dirty_ = whole_ = true; }
+  void redraw() {
+    dirty_ = whole_ = true;
+    soon();
+  }
   // Draws the last frame's list again, all of it, at once.
   void repaintWhole() { canvas_.draw(rt_.drawList(), letterbox(), true); }
   Runtime& runtime() { return rt_; }
@@ -35,7 +38,10 @@ class WebApp {
   Letterbox letterbox() const;
 
  private:
-  static int tick(double nowMs, void* self);  // EM_BOOL: keep the loop going
+  static int tick(double nowMs, void* self);  // EM_BOOL
+  static void wake(void* self);
+  void schedule(double now);
+  void soon();
   void frame(double now);
 
   WebHost host_;
@@ -44,7 +50,8 @@ class WebApp {
   WebStore store_;
   Runtime rt_;
   double last_ = -1, next_ = 0;
-  bool paused_ = false, dirty_ = true, whole_ = true, pressed_ = false;
+  long timer_ = 0;  // the pending wake-up, 0 for none
+  bool paused_ = false, dirty_ = true, whole_ = true, pressed_ = false, scheduled_ = false;
 };
 
 }  // namespace eng::web
