@@ -47,10 +47,6 @@ EMSCRIPTEN_KEEPALIVE void web_visible(int visible) {
   if (theApp) theApp->setVisible(visible != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_redraw() {
-  if (theApp) theApp->redraw();
-}
-
 EMSCRIPTEN_KEEPALIVE void web_repaint_whole() {
   if (theApp) theApp->repaintWhole();
 }

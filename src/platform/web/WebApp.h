@@ -27,10 +27,6 @@ class WebApp {
   void pointer(PointerPhase phase, float x, float y);
   void key(Key k, bool down);
   void setVisible(bool visible);
-  void redraw() {
-    dirty_ = whole_ = true;
-    soon();
-  }
   // Draws the last frame's list again, all of it, at once.
   void repaintWhole() { canvas_.draw(rt_.drawList(), letterbox(), true); }
   Runtime& runtime() { return rt_; }
