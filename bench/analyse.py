@@ -156,7 +156,7 @@ for r in raw:
         f = line.split()
         rel = int(f[5])
         press = int(f[4])
-        nxt = next((p for p in d["P"] if p["real"] > press), None)
+        nxt = next((p for p in d["P"] if p["real"] > rel), None)
         if not nxt:
             continue
         v = (nxt["real"] - rel) / 1000

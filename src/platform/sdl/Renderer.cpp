@@ -139,16 +139,21 @@ std::vector<Rect> inkOf(SDL_Surface* s) {
   if (!s->format->Amask || s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return {};
   const int cols = (s->w + kInkCell - 1) / kInkCell, rows = (s->h + kInkCell - 1) / kInkCell;
   std::vector<bool> inked(static_cast<size_t>(cols) * rows);
-  size_t count = 0;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      const size_t cell = static_cast<size_t>(y / kInkCell) * cols + x / kInkCell;
-      if (inked[cell] || !(row[x] & s->format->Amask)) continue;
-      inked[cell] = true;
-      ++count;
+  const auto hasInk = [s](int cx, int cy) {
+    for (int y = cy * kInkCell; y < std::min(s->h, (cy + 1) * kInkCell); ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+      for (int x = cx * kInkCell; x < std::min(s->w, (cx + 1) * kInkCell); ++x)
+        if (row[x] & s->format->Amask) return true;
     }
-  }
+    return false;
+  };
+  size_t count = 0;
+  for (int cy = 0; cy < rows && count * 2 <= inked.size(); ++cy)
+    for (int cx = 0; cx < cols; ++cx)
+      if (hasInk(cx, cy)) {
+        inked[static_cast<size_t>(cy) * cols + cx] = true;
+        ++count;
+      }
   SDL_UnlockSurface(s);
   if (count * 2 > inked.size()) return {};
   std::vector<Rect> out;
@@ -205,6 +210,7 @@ struct Renderer::Ahead {
   std::condition_variable wake;
   std::deque<std::pair<std::string, std::string>> queue;  // name, file
   std::deque<std::pair<std::string, Decoded>> ready;      // oldest first
+  std::set<std::string> asked;  // each picture is decoded ahead once at most: no churn
   size_t bytes = 0;
   bool stop = false;
   std::thread worker;
@@ -217,11 +223,6 @@ struct Renderer::Ahead {
     wake.notify_all();
     if (worker.joinable()) worker.join();
     for (auto& [name, d] : ready) SDL_FreeSurface(d.surface);
-  }
-
-  bool known(const std::string& name) const {
-    const auto is = [&](const auto& e) { return e.first == name; };
-    return std::any_of(queue.begin(), queue.end(), is) || std::any_of(ready.begin(), ready.end(), is);
   }
 
   // The decoded picture, handed over, or one with no surface.
@@ -456,13 +457,28 @@ void Renderer::prefetch(const std::vector<std::string>& names) {
   {
     std::lock_guard<std::mutex> g(ahead_->lock);
     for (const std::string& name : names) {
-      if (pictures_.count(name) || ahead_->known(name)) continue;
+      if (pictures_.count(name) || !ahead_->asked.insert(name).second) continue;
       const std::string file = pictureFile(root_, name);
       if (!file.empty()) ahead_->queue.emplace_back(name, file);
     }
   }
   if (!ahead_->worker.joinable()) ahead_->worker = std::thread([a = ahead_.get()] { a->run(); });
   ahead_->wake.notify_one();
+}
+
+void Renderer::uploadAhead() {
+  if (!ahead_) return;
+  constexpr size_t kAtOnce = 2;  // about a millisecond each
+  std::vector<DrawCmd> next;
+  {
+    std::lock_guard<std::mutex> g(ahead_->lock);
+    for (auto it = ahead_->ready.begin(); it != ahead_->ready.end() && next.size() < kAtOnce; ++it) {
+      next.emplace_back();
+      next.back().kind = DrawCmd::Kind::Picture;
+      next.back().sprite = it->first;
+    }
+  }
+  loadPictures(next);
 }
 
 void Renderer::loadPictures(const std::vector<DrawCmd>& cmds) {

@@ -46,6 +46,8 @@ class Renderer {
   // Decodes these pictures on a thread of its own, so that drawing them later need not
   // wait for them. What waits undrawn is kept up to a limit, the oldest let go first.
   void prefetch(const std::vector<std::string>& names);
+  // Makes textures of a few pictures decoded ahead: for the frames that draw nothing.
+  void uploadAhead();
   // Forgets every texture (after the device lost them); the next draw repaints everything.
   void dropTextures();
 

@@ -135,19 +135,22 @@ class App {
   void frame(float dt) {
     rt_.frame(dt);
     applyVSync();
-    present();
+    if (!present()) renderer_.uploadAhead();
     // After the present, so that the answer to a tap never waits for it.
     renderer_.prefetch(rt_.picturesToPrefetch());
   }
 
-  void present() {
-    if (!rt_.drawChanged() && !dirty_) return;
+  // False when nothing needed drawing.
+  bool present() {
+    if (!rt_.drawChanged() && !dirty_) return false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sr_, &w, &h);
     const Letterbox box = fitCanvas(static_cast<float>(w), static_cast<float>(h));
     if (dirty_) renderer_.invalidate();
     dirty_ = false;
-    if (renderer_.draw(rt_.drawList(), box)) SDL_RenderPresent(sr_);
+    if (!renderer_.draw(rt_.drawList(), box)) return false;
+    SDL_RenderPresent(sr_);
+    return true;
   }
 
   void applyVSync() {
