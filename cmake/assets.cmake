@@ -1,13 +1,16 @@
-# The built assets folder (build/assets) is what the game loads: scene data copied,
+# The built assets folder (build/assets) is what the game loads: scene data without spaces,
 # pictures rendered from SVG, sounds rendered from their text sources, the fonts subset.
 set(ASSET_OUT ${CMAKE_BINARY_DIR}/assets)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 file(GLOB_RECURSE ASSET_JSON CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/assets/*.json)
 set(ASSET_OUTPUTS)
 foreach(rel ${ASSET_JSON})
   set(out ${ASSET_OUT}/${rel})
+  get_filename_component(dir ${out} DIRECTORY)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/${rel} ${out}
-    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/minify_json.py ${CMAKE_SOURCE_DIR}/assets/${rel} ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/${rel} ${CMAKE_SOURCE_DIR}/tools/minify_json.py VERBATIM)
   list(APPEND ASSET_OUTPUTS ${out})
 endforeach()
 
@@ -31,7 +34,6 @@ endforeach()
 
 # Fonts from Debian's packages, cut down to the characters the game's texts use (recomputed
 # from the scene data and the sources on every build, so a new text never lacks a glyph).
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 file(GLOB_RECURSE CHARSET_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json ${CMAKE_SOURCE_DIR}/src/*.cpp
      ${CMAKE_SOURCE_DIR}/src/*.h)
