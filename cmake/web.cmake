@@ -26,4 +26,4 @@ set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_
 target_link_options(firtree PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   -sEXPORTED_FUNCTIONS=${FIRTREE_WEB_EXPORTS}
-  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,stringToUTF8,HEAPF32,addRunDependency,removeRunDependency)
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,HEAPF32,addRunDependency,removeRunDependency)

@@ -426,12 +426,10 @@ window.firtree = {
   },
   control(handler) {
     if (!ready()) return null;
-    const out = Module._malloc(8), name = Module._malloc(handler.length * 3 + 1);
-    Module.stringToUTF8(handler, name, handler.length * 3 + 1);
-    const found = Module._web_control(name, out);
+    const out = Module._malloc(8);
+    const found = Module.ccall("web_control", "number", ["string", "number"], [handler, out]);
     const [x, y] = Module.HEAPF32.subarray(out >> 2, (out >> 2) + 2);
     Module._free(out);
-    Module._free(name);
     const r = FT.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
     return found ? { x: r.left + x / dpr, y: r.top + y / dpr } : null;
   },

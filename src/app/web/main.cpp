@@ -125,11 +125,7 @@ EMSCRIPTEN_KEEPALIVE int web_move(const char* view) {
 // A setting of the page's address ("?scene=HintScene"), "" when absent.
 EM_JS(char*, jsParam, (const char* name), {
   const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-  if (value === null) return 0;
-  const size = lengthBytesUTF8(value) + 1;
-  const out = _malloc(size);
-  stringToUTF8(value, out, size);
-  return out;
+  return value === null ? 0 : allocateUTF8(value);
 });
 
 // A picture drawn on a canvas of its own, kept by the page as a PNG address under its

@@ -12,13 +12,7 @@ namespace {
 
 EM_JS(void, jsOpenTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 EM_JS(int, jsOnline, (), { return navigator.onLine ? 1 : 0; });
-EM_JS(char*, jsLanguage, (), {
-  const lang = navigator.language || "en";
-  const size = lengthBytesUTF8(lang) + 1;
-  const out = _malloc(size);
-  stringToUTF8(lang, out, size);
-  return out;
-});
+EM_JS(char*, jsLanguage, (), { return allocateUTF8(navigator.language || "en"); });
 EM_JS(void, jsLog, (const char* line, int error), {
   const text = UTF8ToString(line);
   if (error) console.error(text);

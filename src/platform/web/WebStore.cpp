@@ -24,10 +24,7 @@ EM_JS(char*, jsStoreRead, (const char* key, int* absent), {
     return 0;
   }
   HEAP32[absent >> 2] = text === null ? 1 : 0;
-  const size = lengthBytesUTF8(text || "") + 1;
-  const out = _malloc(size);
-  stringToUTF8(text || "", out, size);
-  return out;
+  return allocateUTF8(text || "");
 });
 
 // Writes (or with `absent`, removes) the item; false when storage refused it.
@@ -42,13 +39,7 @@ EM_JS(int, jsStoreWrite, (const char* key, const char* text, int absent), {
   }
 });
 
-EM_JS(char*, jsStoreError, (), {
-  const text = FT.storeError || "refused";
-  const size = lengthBytesUTF8(text) + 1;
-  const out = _malloc(size);
-  stringToUTF8(text, out, size);
-  return out;
-});
+EM_JS(char*, jsStoreError, (), { return allocateUTF8(FT.storeError || "refused"); });
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
