@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
+#include "app/view_move.h"
 #include "platform/headless/headless.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
@@ -31,14 +32,11 @@ void run(eng::Runtime& rt, float seconds) {
 }
 
 // The game scene shows its saved view on its first frames; then the navigator moves on.
-bool moveToView(eng::Runtime& rt, const std::string& view) {
+bool showView(eng::Runtime& rt, const std::string& view) {
   run(rt, 2 * kFrameTime);
-  const auto moves = rt.components("Move");
-  if (moves.empty()) {
-    std::cerr << "ERROR: GameScene has no Move navigator\n";
-    return false;
-  }
-  return rt.invoke(*moves.back(), "OnMove", std::string(view));
+  if (moveToView(rt, view)) return true;
+  std::cerr << "ERROR: GameScene cannot move to \"" << view << "\"\n";
+  return false;
 }
 
 }  // namespace
@@ -74,7 +72,7 @@ int runShot(const Args& argsIn) {
   rt.frame(kFrameTime);
   rt.loadScene(scene ? name : "GameScene");
   rt.frame(kFrameTime);
-  if (!scene && !moveToView(rt, name)) return 1;
+  if (!scene && !showView(rt, name)) return 1;
   run(rt, seconds);
 
   std::string error;

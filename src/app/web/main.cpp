@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/play_session.h"
+#include "app/view_move.h"
 #include "platform/letterbox.h"
 #include "platform/object.h"
 #include "platform/picture.h"
@@ -116,9 +117,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_play(const char* files, const char* lang) {
 
 // Moves the game scene to a room view, as `firtree shot` does: for looking at views.
 EMSCRIPTEN_KEEPALIVE int web_move(const char* view) {
-  if (!theApp) return 0;
-  const auto moves = theApp->runtime().components("Move");
-  return !moves.empty() && theApp->runtime().invoke(*moves.back(), "OnMove", std::string(view)) ? 1 : 0;
+  return theApp && moveToView(theApp->runtime(), view) ? 1 : 0;
 }
 }
 
