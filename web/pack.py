@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Stages the browser build's site: the packed assets (scene data, SVG pictures, Ogg
 sounds), the fonts subset to the game's own texts, the icons, the page, the manifest and
-a service worker that caches every file. Prints the byte count per kind."""
+a service worker that caches every file. Prints the byte count per kind, as stored and as
+web/serve.py sends it gzipped."""
 
 import argparse
+import gzip
 import hashlib
 import json
 import os
@@ -13,6 +15,8 @@ import sys
 from pathlib import Path
 
 from fontTools.ttLib import TTFont
+
+from serve import gzip_worthy
 
 WEB = Path(__file__).resolve().parent
 PAGE_FILES = ["index.html", "glue.js", "manifest.webmanifest"]
@@ -108,15 +112,23 @@ KINDS = [("wasm", (".wasm",)), ("script", (".js",)), ("data (scenes, pictures, s
          ("fonts", (".woff2", ".json")), ("page and manifest", (".html", ".webmanifest")), ("icons", (".png",))]
 
 
+def sent_size(f: Path) -> int:
+    """The bytes web/serve.py sends for the file to a browser that accepts gzip."""
+    return len(gzip.compress(f.read_bytes(), 6)) if gzip_worthy(f.name) else f.stat().st_size
+
+
 def report(site: Path) -> None:
-    totals = {name: 0 for name, _ in KINDS}
+    totals = {name: [0, 0] for name, _ in KINDS}
     for f in site.rglob("*"):
         for name, exts in KINDS:
             if f.is_file() and f.suffix in exts:
-                totals[name] += f.stat().st_size
-    for name, size in totals.items():
-        print(f"  {name:34} {size:>9} bytes")
-    print(f"  {'first visit in all':34} {sum(totals.values()):>9} bytes")
+                totals[name][0] += f.stat().st_size
+                totals[name][1] += sent_size(f)
+    print(f"  {'':34} {'bytes':>9} {'gzipped':>9}")
+    for name, (size, sent) in totals.items():
+        print(f"  {name:34} {size:>9} {sent:>9}")
+    raw, sent = (sum(t[i] for t in totals.values()) for i in (0, 1))
+    print(f"  {'first visit in all':34} {raw:>9} {sent:>9}")
 
 
 def report_data(data: Path) -> None:

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Serves the web build on 127.0.0.1 at a free port (or --port) until Ctrl-C, and prints
-its address."""
+its address. Files go gzipped to a browser that accepts it."""
 
 import argparse
 import functools
+import gzip
 import http.server
+import io
+import os
 import signal
 import sys
 
@@ -12,8 +15,38 @@ TYPES = {".wasm": "application/wasm", ".webmanifest": "application/manifest+json
          ".data": "application/octet-stream", ".woff2": "font/woff2", ".json": "application/json"}
 
 
+# Already compressed: gzip would only cost time.
+PACKED = {".png", ".woff2"}
+
+
+def gzip_worthy(path: str) -> bool:
+    return os.path.splitext(path)[1] not in PACKED
+
+
+@functools.lru_cache(maxsize=64)
+def gzipped(path: str, mtime_ns: int) -> bytes:  # noqa: ARG001 - a changed file is a new key
+    with open(path, "rb") as f:
+        return gzip.compress(f.read(), 6)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not (accepts and os.path.isfile(path) and gzip_worthy(path)):
+            return super().send_head()
+        body = gzipped(path, os.stat(path).st_mtime_ns)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return io.BytesIO(body)
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         if not self.server.quiet:

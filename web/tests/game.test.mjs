@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
-import { launch, openPage, phone, serve, tap, untilScene, untilView } from "./browser.mjs";
+import { launch, openPage, phone, serve, site, tap, untilScene, untilView } from "./browser.mjs";
 
 let server, browser;
 before(async () => {
@@ -82,6 +82,16 @@ test("a hidden page pauses the game and its sound; shown again, both go on", asy
   await page.waitForFunction(() => FT.audio.ctx.state === "running", null, { polling: 50 });
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+test("the server gzips a file for a browser that accepts it, plain for one that does not", async () => {
+  const wasm = readFileSync(join(site, "firtree.wasm"));
+  for (const [accept, encoding] of [["gzip, deflate", "gzip"], ["identity", null]]) {
+    const r = await fetch(`${server.url}firtree.wasm`, { headers: { "accept-encoding": accept } });
+    assert.equal(r.headers.get("content-encoding"), encoding);
+    assert.equal(r.headers.get("content-type"), "application/wasm");
+    assert.ok(Buffer.from(await r.arrayBuffer()).equals(wasm), `the bytes arrive whole (${accept})`);
+  }
 });
 
 test("installable, and after one visit the game starts and plays offline", async () => {
