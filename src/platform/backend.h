@@ -1,6 +1,7 @@
 // What a back end (SDL2, browser, headless) provides to the runtime.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct DrawCmd {
   std::vector<Color> pixels;
   bool operator==(const DrawCmd&) const = default;  // decides whether a frame is presented
 };
+
+// A colour channel (0 to 1) as the byte a screen shows of it.
+inline unsigned char toByte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
 class AudioOut {
  public:

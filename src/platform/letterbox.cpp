@@ -18,4 +18,12 @@ bool windowToCanvas(const Letterbox& box, float wx, float wy, Vec2& out) {
   return Rect{0, 0, kCanvasWidth, kCanvasHeight}.contains(out.x, out.y);
 }
 
+Rect toOutput(const Rect& r, const Letterbox& box) {
+  return {box.x + r.x * box.scale, box.y + r.y * box.scale, r.w * box.scale, r.h * box.scale};
+}
+
+Rect toCanvas(const Rect& r, const Letterbox& box) {
+  return {(r.x - box.x) / box.scale, (r.y - box.y) / box.scale, r.w / box.scale, r.h / box.scale};
+}
+
 }  // namespace eng

@@ -17,4 +17,8 @@ Letterbox fitCanvas(float windowW, float windowH);
 // when the point lies in a bar (outside the canvas).
 bool windowToCanvas(const Letterbox& box, float wx, float wy, Vec2& out);
 
+// A canvas rectangle in window (output) units, and back.
+Rect toOutput(const Rect& r, const Letterbox& box);
+Rect toCanvas(const Rect& r, const Letterbox& box);
+
 }  // namespace eng

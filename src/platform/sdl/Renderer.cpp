@@ -12,8 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/resources.h"
+#include "platform/label.h"
 #include "platform/linebreak.h"
+#include "platform/resources.h"
 
 namespace eng::sdl {
 
@@ -30,21 +31,16 @@ size_t defaultBudget() {
   return std::clamp(ram / 16, kMinBudget, kMaxBudget);
 }
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
-
-SDL_FRect toOutput(const Rect& r, const Letterbox& box) {
-  return {box.x + r.x * box.scale, box.y + r.y * box.scale, r.w * box.scale, r.h * box.scale};
-}
-
-Rect toCanvas(const SDL_FRect& r, const Letterbox& box) {
-  return {(r.x - box.x) / box.scale, (r.y - box.y) / box.scale, r.w / box.scale, r.h / box.scale};
+SDL_FRect outputRect(const Rect& r, const Letterbox& box) {
+  const Rect o = toOutput(r, box);
+  return {o.x, o.y, o.w, o.h};
 }
 
 // The whole output pixels that `r` (canvas pixels) touches; `r` comes from output pixels,
 // so a trace of rounding is not a pixel more.
 SDL_Rect outputPixels(const Rect& r, const Letterbox& box) {
   constexpr float kSlack = 1e-3f;
-  const SDL_FRect f = toOutput(r, box);
+  const Rect f = toOutput(r, box);
   const int x0 = static_cast<int>(std::floor(f.x + kSlack)), y0 = static_cast<int>(std::floor(f.y + kSlack));
   const int x1 = static_cast<int>(std::ceil(f.x + f.w - kSlack)), y1 = static_cast<int>(std::ceil(f.y + f.h - kSlack));
   return {x0, y0, x1 - x0, y1 - y0};
@@ -59,7 +55,7 @@ SDL_Rect canvasPixels(const Letterbox& box) {
 // when opaque. Off the pixel grid, an edge's rounding may go either way: one pixel more
 // out, and one less in.
 Shape shapeOf(const Rect& r, bool opaque, const Letterbox& box) {
-  const SDL_FRect f = toOutput(r, box);
+  const Rect f = toOutput(r, box);
   const float x0 = std::floor(f.x), y0 = std::floor(f.y), x1 = std::ceil(f.x + f.w), y1 = std::ceil(f.y + f.h);
   const float m = x0 == f.x && y0 == f.y && x1 == f.x + f.w && y1 == f.y + f.h ? 0 : 1;
   Shape s;
@@ -71,8 +67,8 @@ Shape shapeOf(const Rect& r, bool opaque, const Letterbox& box) {
 }
 
 void tint(SDL_Texture* t, const Color& c) {
-  SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
-  SDL_SetTextureAlphaMod(t, byte(c.a));
+  SDL_SetTextureColorMod(t, toByte(c.r), toByte(c.g), toByte(c.b));
+  SDL_SetTextureAlphaMod(t, toByte(c.a));
 }
 
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
@@ -108,25 +104,19 @@ SDL_Surface* uploadable(SDL_Surface* s) {
 }
 
 Color quantised(const Color& c) {
-  return {byte(c.r) / 255.0f, byte(c.g) / 255.0f, byte(c.b) / 255.0f, byte(c.a) / 255.0f};
+  return {toByte(c.r) / 255.0f, toByte(c.g) / 255.0f, toByte(c.b) / 255.0f, toByte(c.a) / 255.0f};
 }
 
 // The list as the screen sees it: nothing that is fully transparent, colours in bytes.
 std::vector<DrawCmd> visible(const std::vector<DrawCmd>& cmds) {
   std::vector<DrawCmd> out;
   for (const DrawCmd& c : cmds) {
-    if (byte(c.color.a) == 0) continue;
+    if (toByte(c.color.a) == 0) continue;
     out.push_back(c);
     out.back().color = quantised(c.color);
     for (Color& p : out.back().pixels) p = quantised(p);
   }
   return out;
-}
-
-float alignOffset(const std::string& how, const char* start, const char* end, float room) {
-  if (how == start) return 0;
-  if (how == end) return room;
-  return room / 2;
 }
 
 // Where a mostly see-through picture has pixels, in cells of this many of its own pixels:
@@ -338,8 +328,8 @@ void Renderer::repaint(const std::vector<DrawCmd>& cmds, const std::vector<Shape
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderFillRect(r_, &clip);
   // Every command that reaches a pixel of the clip, which is larger than the area.
-  const SDL_FRect pixels{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
-                         static_cast<float>(clip.h)};
+  const Rect pixels{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                    static_cast<float>(clip.h)};
   for (size_t i : commandsFor(shapes, toCanvas(pixels, box))) {
     drawCmd(cmds[i], box);
     ++stats_.commands;
@@ -364,7 +354,7 @@ std::vector<Shape> Renderer::shapes(const std::vector<DrawCmd>& cmds, const Lett
 }
 
 Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
-  const bool solid = byte(c.color.a) == 255;
+  const bool solid = toByte(c.color.a) == 255;
   switch (c.kind) {
     case DrawCmd::Kind::Box: return shapeOf(c.rect, solid, box);
     case DrawCmd::Kind::Picture: {
@@ -383,7 +373,7 @@ Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
       Rect where;
       const Cached* l = label(c, box, &where);
       if (!l || !l->tex) return {};
-      return shapeOf(toCanvas({where.x, where.y, where.w, where.h}, box), false, box);
+      return shapeOf(toCanvas(where, box), false, box);
     }
     case DrawCmd::Kind::Pixels: {
       const Cached* p = pixels(c);
@@ -396,8 +386,8 @@ Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
 
 void Renderer::drawBox(const DrawCmd& c, const Letterbox& box) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r_, byte(c.color.r), byte(c.color.g), byte(c.color.b), byte(c.color.a));
-  const SDL_FRect dst = toOutput(c.rect, box);
+  SDL_SetRenderDrawColor(r_, toByte(c.color.r), toByte(c.color.g), toByte(c.color.b), toByte(c.color.a));
+  const SDL_FRect dst = outputRect(c.rect, box);
   SDL_RenderFillRectF(r_, &dst);
 }
 
@@ -405,7 +395,7 @@ void Renderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
   Cached* p = picture(c.sprite);
   if (!p || !p->tex) return;
   tint(p->tex, c.color);
-  const SDL_FRect dst = toOutput(c.rect, box);
+  const SDL_FRect dst = outputRect(c.rect, box);
   SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
 }
 
@@ -422,7 +412,7 @@ void Renderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
   Cached* p = pixels(c);
   if (!p || !p->tex) return;
   tint(p->tex, c.color);
-  const SDL_FRect dst = toOutput(c.rect, box);
+  const SDL_FRect dst = outputRect(c.rect, box);
   SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
 }
 
@@ -433,7 +423,7 @@ Renderer::Cached* Renderer::pixels(const DrawCmd& c) {
   bool opaque = true;
   for (size_t i = 0; i < count; ++i) {
     const Color& p = c.pixels[i];
-    const Uint8 rgba[4] = {byte(p.r), byte(p.g), byte(p.b), byte(p.a)};
+    const Uint8 rgba[4] = {toByte(p.r), toByte(p.g), toByte(p.b), toByte(p.a)};
     opaque = opaque && rgba[3] == 255;
     std::copy(rgba, rgba + 4, bytes.begin() + static_cast<long>(i * 4));
   }
@@ -523,8 +513,7 @@ Renderer::Cached* Renderer::picture(const std::string& name) {
 }
 
 Renderer::Cached* Renderer::label(const DrawCmd& c, const Letterbox& box, Rect* where) {
-  const int px = static_cast<int>(std::lround(c.size * box.scale));
-  const int wrapWidth = std::max(1, static_cast<int>(c.rect.w * box.scale));
+  const auto [px, wrapWidth] = labelSize(c, box.scale);
   if (c.text.empty() || px < 1) return nullptr;
   const std::string key = c.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrapWidth) + '\x1f' +
                           c.align + '\x1f' + std::to_string(c.lineSpacing);
@@ -532,7 +521,7 @@ Renderer::Cached* Renderer::label(const DrawCmd& c, const Letterbox& box, Rect* 
   Cached* e = it != labels_.end() ? &it->second : makeLabel(c, key, px, wrapWidth);
   if (!e) return nullptr;
   e->lastUsed = now_;
-  const SDL_FRect area = toOutput(c.rect, box);
+  const Rect area = toOutput(c.rect, box);
   *where = {area.x + alignOffset(c.align, "left", "right", area.w - static_cast<float>(e->w)),
             area.y + alignOffset(c.valign, "top", "bottom", area.h - static_cast<float>(e->h)), static_cast<float>(e->w),
             static_cast<float>(e->h)};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/label.h"
 #include "platform/linebreak.h"
 #include "platform/resources.h"
 
@@ -31,18 +32,6 @@ EM_JS(void, jsText, (const char* text, float x, float y, int px, float r, float 
       { FT.text(UTF8ToString(text), x, y, px, r, g, b, a); });
 EM_JS(void, jsPixels, (const unsigned char* rgba, int pw, int ph, float x, float y, float w, float h, float a),
       { FT.pixels(HEAPU8.subarray(rgba, rgba + pw * ph * 4), pw, ph, x, y, w, h, a); });
-
-unsigned char byte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
-
-Rect toOutput(const Rect& r, const Letterbox& box) {
-  return {box.x + r.x * box.scale, box.y + r.y * box.scale, r.w * box.scale, r.h * box.scale};
-}
-
-float alignOffset(const std::string& how, const char* start, const char* end, float room) {
-  if (how == start) return 0;
-  if (how == end) return room;
-  return room / 2;
-}
 
 // Font units to whole pixels, rounded up as FreeType rounds its size metrics.
 float pixels(float units, const float upem, int px) { return std::ceil(units * static_cast<float>(px) / upem); }
@@ -84,7 +73,7 @@ void WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, boo
 }
 
 void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
-  if (byte(c.color.a) == 0) return;
+  if (toByte(c.color.a) == 0) return;
   const Rect r = toOutput(c.rect, box);
   const Color& k = c.color;
   switch (c.kind) {
@@ -103,7 +92,7 @@ void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
 // the browser does not say which pictures are see-through.
 Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   Shape s;
-  if (byte(c.color.a) == 0) return s;
+  if (toByte(c.color.a) == 0) return s;
   const float pad = 1 / box.scale;
   Rect r = c.rect;
   Placed p;
@@ -115,7 +104,7 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
          (p.step * static_cast<float>(p.layout->lines.size() - 1) + p.height + 2 * overhang) / box.scale};
   }
   s.bounds = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
-  if (c.kind == DrawCmd::Kind::Box && byte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
+  if (c.kind == DrawCmd::Kind::Box && toByte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
     s.cover = {r.x + pad, r.y + pad, r.w - 2 * pad, r.h - 2 * pad};
   return s;
 }
@@ -141,8 +130,7 @@ const WebCanvas::Layout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {
 // Lines one line skip apart, the block aligned in the label's rectangle, each line
 // aligned in the block: the desktop renderer's layout.
 bool WebCanvas::place(const DrawCmd& c, const Letterbox& box, Placed& out) {
-  const int px = static_cast<int>(std::lround(c.size * box.scale));
-  const int wrap = std::max(1, static_cast<int>(c.rect.w * box.scale));
+  const auto [px, wrap] = labelSize(c, box.scale);
   if (c.text.empty() || px < 1) return false;
   const Layout& l = layout(c, px, wrap);
   if (l.width <= 0) return false;
@@ -178,10 +166,10 @@ void WebCanvas::drawPixels(const DrawCmd& c, const Letterbox& box) {
   std::vector<unsigned char> rgba(count * 4);
   for (size_t i = 0; i < count; ++i) {
     const Color& p = c.pixels[i];
-    rgba[i * 4] = byte(p.r * c.color.r);
-    rgba[i * 4 + 1] = byte(p.g * c.color.g);
-    rgba[i * 4 + 2] = byte(p.b * c.color.b);
-    rgba[i * 4 + 3] = byte(p.a);
+    rgba[i * 4] = toByte(p.r * c.color.r);
+    rgba[i * 4 + 1] = toByte(p.g * c.color.g);
+    rgba[i * 4 + 2] = toByte(p.b * c.color.b);
+    rgba[i * 4 + 3] = toByte(p.a);
   }
   const Rect r = toOutput(c.rect, box);
   jsPixels(rgba.data(), c.pixelsW, c.pixelsH, r.x, r.y, r.w, r.h, c.color.a);

@@ -1,0 +1,29 @@
+// What the picture back ends agree on for a label, so that its lines wrap and sit alike.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace eng {
+
+// A label's font size and wrap width at `scale`, in whole output pixels.
+struct LabelSize {
+  int px = 0, wrap = 1;
+};
+
+inline LabelSize labelSize(const DrawCmd& c, float scale) {
+  return {static_cast<int>(std::lround(c.size * scale)), std::max(1, static_cast<int>(c.rect.w * scale))};
+}
+
+// Where a block starts in the spare `room` around it: at 0 for `start`, after all of it
+// for `end`, centred otherwise.
+inline float alignOffset(const std::string& how, const char* start, const char* end, float room) {
+  if (how == start) return 0;
+  if (how == end) return room;
+  return room / 2;
+}
+
+}  // namespace eng
