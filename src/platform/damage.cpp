@@ -36,10 +36,7 @@ std::vector<Rect> coalesce(const std::vector<Rect>& areas) {
   for (int y = 0; y < kRows; ++y) {
     std::vector<std::pair<int, int>> runs;
     std::vector<size_t> at;
-    for (int x = 0; x < kColumns; ++x) {
-      if (!dirty[y * kColumns + x]) continue;
-      int end = x;
-      while (end + 1 < kColumns && dirty[y * kColumns + end + 1]) ++end;
+    forEachRun(dirty, kColumns, y, [&](int x, int end) {
       const auto same = std::find(above.begin(), above.end(), std::make_pair(x, end));
       if (same != above.end()) {
         const size_t i = aboveAt[static_cast<size_t>(same - above.begin())];
@@ -51,8 +48,7 @@ std::vector<Rect> coalesce(const std::vector<Rect>& areas) {
         at.push_back(out.size() - 1);
       }
       runs.push_back({x, end});
-      x = end;
-    }
+    });
     above = std::move(runs);
     aboveAt = std::move(at);
   }

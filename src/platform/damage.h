@@ -27,6 +27,20 @@ std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::ve
 // less those that a command drawn after them covers there.
 std::vector<size_t> commandsFor(const std::vector<Shape>& shapes, const Rect& area);
 
+// Calls `run(first, last)` for each run of set cells, left to right, in row `y` of a grid
+// `columns` wide, kept row by row.
+template <class Run>
+void forEachRun(const std::vector<bool>& set, int columns, int y, Run run) {
+  const size_t row = static_cast<size_t>(y) * static_cast<size_t>(columns);
+  for (int x = 0; x < columns; ++x) {
+    if (!set[row + x]) continue;
+    int end = x;
+    while (end + 1 < columns && set[row + end + 1]) ++end;
+    run(x, end);
+    x = end;
+  }
+}
+
 // The smallest rectangle holding both; an empty one adds nothing.
 Rect unite(const Rect& a, const Rect& b);
 // The part of `a` inside `b` (empty when they do not meet).

@@ -79,19 +79,6 @@ SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
   return t;
 }
 
-// True when no pixel lets anything under it show through.
-bool opaqueSurface(SDL_Surface* s) {
-  if (!s->format->Amask) return true;
-  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
-  bool opaque = true;
-  for (int y = 0; y < s->h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] & s->format->Amask) == s->format->Amask;
-  }
-  SDL_UnlockSurface(s);
-  return opaque;
-}
-
 // A picture in a layout every renderer takes as it is, so that making its texture on the
 // main thread converts nothing.
 SDL_Surface* uploadable(SDL_Surface* s) {
@@ -123,39 +110,49 @@ std::vector<DrawCmd> visible(const std::vector<DrawCmd>& cmds) {
 // a layer of snow flakes moving changes only round its flakes.
 constexpr int kInkCell = 8;
 
-// The runs of cells, row by row, that hold a pixel that is not fully transparent; none
-// when that is most of the picture (its rectangle does as well).
-std::vector<Rect> inkOf(SDL_Surface* s) {
-  if (!s->format->Amask || s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return {};
+// Whether no pixel lets anything under it show through, and for a see-through picture with
+// pixels in at most half of its cells, the runs of cells, row by row, that hold one.
+struct Alpha {
+  bool opaque = true;
+  std::vector<Rect> ink;
+};
+
+Alpha alphaOf(SDL_Surface* s) {
+  const Uint32 mask = s->format->Amask;
+  if (!mask) return {};
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return {false, {}};
   const int cols = (s->w + kInkCell - 1) / kInkCell, rows = (s->h + kInkCell - 1) / kInkCell;
   std::vector<bool> inked(static_cast<size_t>(cols) * rows);
-  const auto hasInk = [s](int cx, int cy) {
+  bool opaque = true;
+  // Every pixel of the cell while the picture may still be opaque, else up to the first inked.
+  const auto hasInk = [&](int cx, int cy) {
+    bool ink = false;
     for (int y = cy * kInkCell; y < std::min(s->h, (cy + 1) * kInkCell); ++y) {
       const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = cx * kInkCell; x < std::min(s->w, (cx + 1) * kInkCell); ++x)
-        if (row[x] & s->format->Amask) return true;
+      for (int x = cx * kInkCell; x < std::min(s->w, (cx + 1) * kInkCell); ++x) {
+        const Uint32 a = row[x] & mask;
+        opaque = opaque && a == mask;
+        ink = ink || a != 0;
+        if (ink && !opaque) return true;
+      }
     }
-    return false;
+    return ink;
   };
   size_t count = 0;
-  for (int cy = 0; cy < rows && count * 2 <= inked.size(); ++cy)
+  for (int cy = 0; cy < rows && (opaque || count * 2 <= inked.size()); ++cy)
     for (int cx = 0; cx < cols; ++cx)
       if (hasInk(cx, cy)) {
         inked[static_cast<size_t>(cy) * cols + cx] = true;
         ++count;
       }
   SDL_UnlockSurface(s);
-  if (count * 2 > inked.size()) return {};
-  std::vector<Rect> out;
+  if (opaque || count * 2 > inked.size()) return {opaque, {}};
+  Alpha out{false, {}};
   for (int cy = 0; cy < rows; ++cy)
-    for (int cx = 0; cx < cols; ++cx) {
-      if (!inked[static_cast<size_t>(cy) * cols + cx]) continue;
-      int end = cx;
-      while (end + 1 < cols && inked[static_cast<size_t>(cy) * cols + end + 1]) ++end;
-      out.push_back({static_cast<float>(cx * kInkCell), static_cast<float>(cy * kInkCell),
-                     static_cast<float>((end - cx + 1) * kInkCell), static_cast<float>(kInkCell)});
-      cx = end;
-    }
+    forEachRun(inked, cols, cy, [&](int cx, int end) {
+      out.ink.push_back({static_cast<float>(cx * kInkCell), static_cast<float>(cy * kInkCell),
+                         static_cast<float>((end - cx + 1) * kInkCell), static_cast<float>(kInkCell)});
+    });
   return out;
 }
 
@@ -170,9 +167,10 @@ Decoded decode(const std::string& path) {
   Decoded d{path, nullptr, false, {}};
   SDL_Surface* s = path.empty() ? nullptr : IMG_Load(path.c_str());
   if (!s) return d;
-  d.opaque = opaqueSurface(s);
   d.surface = uploadable(s);
-  if (!d.opaque) d.ink = inkOf(d.surface);
+  Alpha alpha = alphaOf(d.surface);
+  d.opaque = alpha.opaque;
+  d.ink = std::move(alpha.ink);
   return d;
 }
 
