@@ -91,7 +91,38 @@ void matchInOrder(const std::vector<DrawCmd>& a, const std::vector<DrawCmd>& b, 
   }
 }
 
+Color quantised(const Color& c) {
+  return {toByte(c.r) / 255.0f, toByte(c.g) / 255.0f, toByte(c.b) / 255.0f, toByte(c.a) / 255.0f};
+}
+
 }  // namespace
+
+const std::vector<DrawCmd>& Repaint::take(const std::vector<DrawCmd>& cmds) {
+  next_.clear();
+  for (const DrawCmd& c : cmds) {
+    if (toByte(c.color.a) == 0) continue;
+    next_.push_back(c);
+    next_.back().color = quantised(c.color);
+    for (Color& p : next_.back().pixels) p = quantised(p);
+  }
+  return next_;
+}
+
+const std::vector<Rect>& Repaint::areas(std::vector<Shape> shapes, const Letterbox& box, bool whole) {
+  const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
+  whole_ = whole || moved;
+  nextShapes_ = std::move(shapes);
+  nextBox_ = box;
+  areas_ = whole_ ? std::vector<Rect>{{0, 0, kCanvasWidth, kCanvasHeight}}
+                  : changedAreas(shown_, shownShapes_, next_, nextShapes_);
+  return areas_;
+}
+
+void Repaint::shown() {
+  std::swap(shown_, next_);
+  std::swap(shownShapes_, nextShapes_);
+  shownBox_ = nextBox_;
+}
 
 Rect unite(const Rect& a, const Rect& b) {
   if (empty(a)) return b;

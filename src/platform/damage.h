@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/letterbox.h"
 
 namespace eng {
 
@@ -40,6 +41,31 @@ void forEachRun(const std::vector<bool>& set, int columns, int y, Run run) {
     x = end;
   }
 }
+
+// What a back end that keeps its last picture remembers of it, and what a new list changes
+// on it: take the list, shape it, paint the areas, then call shown().
+class Repaint {
+ public:
+  // The list as the screen will see it: nothing fully transparent, colours in bytes. The
+  // back end shapes and draws this one.
+  const std::vector<DrawCmd>& take(const std::vector<DrawCmd>& cmds);
+  // Where the taken list, with its shapes, changes the picture on the canvas placed by
+  // `box`: all of the canvas with `whole` or a moved canvas, nothing when the screen would
+  // show the same picture.
+  const std::vector<Rect>& areas(std::vector<Shape> shapes, const Letterbox& box, bool whole);
+  bool whole() const { return whole_; }
+  // The taken commands that repaint `area`.
+  std::vector<size_t> commandsFor(const Rect& area) const { return eng::commandsFor(nextShapes_, area); }
+  // The taken list is what the canvas shows now.
+  void shown();
+
+ private:
+  std::vector<DrawCmd> shown_, next_;
+  std::vector<Shape> shownShapes_, nextShapes_;
+  Letterbox shownBox_, nextBox_;
+  std::vector<Rect> areas_;
+  bool whole_ = true;
+};
 
 // The smallest rectangle holding both; an empty one adds nothing.
 Rect unite(const Rect& a, const Rect& b);

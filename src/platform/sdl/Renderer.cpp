@@ -90,22 +90,6 @@ SDL_Surface* uploadable(SDL_Surface* s) {
   return converted;
 }
 
-Color quantised(const Color& c) {
-  return {toByte(c.r) / 255.0f, toByte(c.g) / 255.0f, toByte(c.b) / 255.0f, toByte(c.a) / 255.0f};
-}
-
-// The list as the screen sees it: nothing that is fully transparent, colours in bytes.
-std::vector<DrawCmd> visible(const std::vector<DrawCmd>& cmds) {
-  std::vector<DrawCmd> out;
-  for (const DrawCmd& c : cmds) {
-    if (toByte(c.color.a) == 0) continue;
-    out.push_back(c);
-    out.back().color = quantised(c.color);
-    for (Color& p : out.back().pixels) p = quantised(p);
-  }
-  return out;
-}
-
 // Where a mostly see-through picture has pixels, in cells of this many of its own pixels:
 // a layer of snow flakes moving changes only round its flakes.
 constexpr int kInkCell = 8;
@@ -266,30 +250,26 @@ bool Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   ++now_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
-  std::vector<DrawCmd> list = visible(cmds);
+  const std::vector<DrawCmd>& list = repaint_.take(cmds);
   loadPictures(list);
   std::vector<Shape> listShapes = shapes(list, box);
-  const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
-  const bool whole = ensureCanvas(w, h) || full_ || moved || (!direct_ && !canvas_);
-  const Rect everything{0, 0, kCanvasWidth, kCanvasHeight};
-  const std::vector<Rect> areas = whole ? std::vector<Rect>{everything} : changedAreas(shown_, shownShapes_, list, listShapes);
+  const bool whole = ensureCanvas(w, h) || full_ || (!direct_ && !canvas_);
+  const std::vector<Rect>& areas = repaint_.areas(std::move(listShapes), box, whole);
   if (areas.empty()) return false;
   stats_ = {};
   SDL_SetRenderTarget(r_, canvas_);
-  if (whole) {
+  if (repaint_.whole()) {
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderClear(r_);
   }
-  for (const Rect& a : areas) repaint(list, listShapes, a, box);
+  for (const Rect& a : areas) repaint(list, a, box);
   SDL_RenderSetClipRect(r_, nullptr);
   if (canvas_) {
     SDL_SetRenderTarget(r_, nullptr);
     SDL_RenderCopy(r_, canvas_, nullptr, nullptr);
   }
-  shown_ = std::move(list);
-  shownShapes_ = std::move(listShapes);
-  shownBox_ = box;
+  repaint_.shown();
   full_ = false;
   evictOverBudget();
   return true;
@@ -316,8 +296,7 @@ bool Renderer::ensureCanvas(int w, int h) {
   return true;
 }
 
-void Renderer::repaint(const std::vector<DrawCmd>& cmds, const std::vector<Shape>& shapes, const Rect& area,
-                       const Letterbox& box) {
+void Renderer::repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const Letterbox& box) {
   SDL_Rect clip;
   const SDL_Rect wanted = outputPixels(area, box), canvas = canvasPixels(box);
   if (!SDL_IntersectRect(&wanted, &canvas, &clip)) return;
@@ -328,7 +307,7 @@ void Renderer::repaint(const std::vector<DrawCmd>& cmds, const std::vector<Shape
   // Every command that reaches a pixel of the clip, which is larger than the area.
   const Rect pixels{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
                     static_cast<float>(clip.h)};
-  for (size_t i : commandsFor(shapes, toCanvas(pixels, box))) {
+  for (size_t i : repaint_.commandsFor(toCanvas(pixels, box))) {
     drawCmd(cmds[i], box);
     ++stats_.commands;
   }

@@ -73,8 +73,7 @@ class Renderer {
     uint64_t lastUsed = 0;
   };
   bool ensureCanvas(int w, int h);
-  void repaint(const std::vector<DrawCmd>& cmds, const std::vector<Shape>& shapes, const Rect& area,
-               const Letterbox& box);
+  void repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const Letterbox& box);
   void drawCmd(const DrawCmd& c, const Letterbox& box);
   void drawBox(const DrawCmd& c, const Letterbox& box);
   void drawPicture(const DrawCmd& c, const Letterbox& box);
@@ -111,9 +110,7 @@ class Renderer {
   SDL_Texture* canvas_ = nullptr;  // else the whole output as last drawn
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
-  std::vector<DrawCmd> shown_;  // what the canvas shows, as the screen sees it
-  std::vector<Shape> shownShapes_;
-  Letterbox shownBox_;
+  Repaint repaint_;  // what the canvas shows, as the screen sees it
   Stats stats_;
   uint64_t now_ = 0;  // draws so far: the clock of "recently used"
 };

@@ -51,29 +51,26 @@ float WebCanvas::height() const { return jsHeight(); }
 bool WebCanvas::takeStale() { return jsTakeStale() != 0; }
 
 void WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, bool whole) {
+  const std::vector<DrawCmd>& list = repaint_.take(cmds);
   std::vector<Shape> shapes;
-  for (const DrawCmd& c : cmds) shapes.push_back(shape(c, box));
-  whole = whole || box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
-  const Rect everything{0, 0, kCanvasWidth, kCanvasHeight};
-  const std::vector<Rect> areas = whole ? std::vector<Rect>{everything} : changedAreas(shown_, shownShapes_, cmds, shapes);
+  for (const DrawCmd& c : list) shapes.push_back(shape(c, box));
+  const std::vector<Rect>& areas = repaint_.areas(std::move(shapes), box, whole);
+  if (areas.empty()) return;  // the screen would show the same picture
   for (const Rect& a : areas) {
     // Whole output pixels round the area, so that nothing is left half painted.
     const Rect out = toOutput(a, box);
     const float x0 = std::floor(out.x), y0 = std::floor(out.y);
-    if (whole) jsBegin(std::round(box.x), std::round(box.y), std::round(kCanvasWidth * box.scale),
-                       std::round(kCanvasHeight * box.scale));
+    if (repaint_.whole()) jsBegin(std::round(box.x), std::round(box.y), std::round(kCanvasWidth * box.scale),
+                                  std::round(kCanvasHeight * box.scale));
     else jsBeginArea(x0, y0, std::ceil(out.x + out.w) - x0, std::ceil(out.y + out.h) - y0);
-    for (size_t i : commandsFor(shapes, a)) drawCmd(cmds[i], box);
+    for (size_t i : repaint_.commandsFor(a)) drawCmd(list[i], box);
     jsEnd();
   }
-  shown_ = cmds;
-  shownShapes_ = std::move(shapes);
-  shownBox_ = box;
+  repaint_.shown();
   if (layouts_.size() > 512) layouts_.clear();
 }
 
 void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
-  if (toByte(c.color.a) == 0) return;
   const Rect r = toOutput(c.rect, box);
   const Color& k = c.color;
   switch (c.kind) {
@@ -92,7 +89,6 @@ void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
 // the browser does not say which pictures are see-through.
 Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   Shape s;
-  if (toByte(c.color.a) == 0) return s;
   const float pad = 1 / box.scale;
   Rect r = c.rect;
   Placed p;

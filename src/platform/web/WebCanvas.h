@@ -21,7 +21,8 @@ class WebCanvas {
   float width() const;
   float height() const;
   // Draws the list on the canvas placed by `box`, nothing in the bars: only the parts
-  // that differ from the last draw, or with `whole` (or a moved canvas) all of it.
+  // that differ from what the canvas shows (none when the screen would show the same
+  // picture), or with `whole` (or a moved canvas) all of it.
   void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, bool whole);
   // True once (then false) when something drawn before looks different now: a picture
   // finished loading, the page was resized.
@@ -50,9 +51,7 @@ class WebCanvas {
 
   FontMetrics metrics_;
   std::map<std::string, Layout> layouts_;
-  std::vector<DrawCmd> shown_;
-  std::vector<Shape> shownShapes_;
-  Letterbox shownBox_;
+  Repaint repaint_;
 };
 
 }  // namespace eng::web
