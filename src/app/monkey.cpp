@@ -1,7 +1,5 @@
 #include "app/monkey.h"
 
-#include <unistd.h>
-
 #include <iostream>
 
 #include <algorithm>
@@ -60,8 +58,7 @@ class Monkey {
         out_(out),
         rng_(o.seed),
         scriptPath_(o.scriptOut.empty() ? "monkey-" + std::to_string(o.seed) + ".play" : o.scriptOut) {
-    std::string dir = (fs::temp_directory_path() / "firtree-monkey-XXXXXX").string();
-    saveDir_ = mkdtemp(dir.data()) ? dir : "";
+    saveDir_ = makeTempDir("firtree-monkey");
     playOpt_.assetRoot = o.assetRoot;
     playOpt_.saveDir = saveDir_;
     session_ = std::make_unique<play::Session>(playOpt_, sink_);

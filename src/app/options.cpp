@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 std::string takeOption(Args& args, const std::string& flag, const std::string& def) {
@@ -18,4 +19,12 @@ bool readySaveDir(const std::string& dir, std::ostream& err) {
   if (!ec && std::filesystem::is_directory(dir, ec)) return true;
   err << dir << ": expected a save folder, got " << (ec ? ec.message() : "no folder") << "\n";
   return false;
+}
+
+std::string makeTempDir(const std::string& prefix) {
+  std::error_code ec;
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec) return "";
+  std::string pattern = (tmp / (prefix + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? pattern : "";
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/options.h"
 #include "app/play_runner.h"
 
 namespace play {
@@ -268,18 +269,12 @@ Fault Session::untilView(const Args& a) {
 
 namespace {
 
-std::string makeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "firtree-play-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "";
-  return pattern;
-}
-
 // Without a save folder given, each script starts on an empty store in a temporary
 // folder, removed afterwards.
 bool runInSaveDir(const Script& script, const Options& options, std::ostream& out) {
   Options opt = options;
   const bool ownDir = opt.saveDir.empty();
-  if (ownDir) opt.saveDir = makeTempDir();
+  if (ownDir) opt.saveDir = makeTempDir("firtree-play");
   std::error_code ec;
   std::filesystem::create_directories(opt.saveDir, ec);
   const bool ok = runScript(script, opt, out);

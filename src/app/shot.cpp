@@ -21,12 +21,6 @@ constexpr float kFrameTime = 0.1f;  // the game's own 10 frames a second
 const char* kUsage =
     "usage: firtree shot SCENE_OR_VIEW OUT.png [--assets DIR] [--save-dir DIR] [--lang ja|en] [--seconds S]\n";
 
-// A fresh folder, so that a picture never touches the player's own save.
-std::string freshSaveDir() {
-  std::string pattern = (fs::temp_directory_path() / "firtree-shot-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? pattern : fs::temp_directory_path().string();
-}
-
 void run(eng::Runtime& rt, float seconds) {
   for (long n = std::lround(seconds / kFrameTime); n > 0; --n) rt.frame(kFrameTime);
 }
@@ -59,7 +53,12 @@ int runShot(const Args& argsIn) {
     std::cerr << "ERROR: no scene or view named \"" << name << "\" in " << root << "\n";
     return 1;
   }
-  if (saveDir.empty()) saveDir = freshSaveDir();
+  // A fresh folder, so that a picture never touches the player's own save.
+  if (saveDir.empty()) saveDir = makeTempDir("firtree-shot");
+  if (saveDir.empty()) {
+    std::cerr << "ERROR: cannot make a temporary save folder\n";
+    return 2;
+  }
   if (!readySaveDir(saveDir, std::cerr)) return 2;
 
   eng::HeadlessAudio audio;
