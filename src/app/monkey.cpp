@@ -372,9 +372,8 @@ namespace {
 
 // A whole number of at least `min`; false for anything else.
 bool wholeNumber(const std::string& text, long min, long& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < min) return false;
+  int v = 0;
+  if (!play::parseInt(text, v) || v < min) return false;
   out = v;
   return true;
 }
