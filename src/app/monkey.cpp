@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/play_runner.h"
+#include "app/view_move.h"
 #include "platform/ads_simulator.h"
 #include "platform/registry.h"
 #include "platform/store.h"
@@ -165,14 +166,9 @@ class Monkey {
 
   // What the screen shows now, to notice a scene load or a new view.
   std::string shown() const {
-    eng::Runtime* rt = session_->runtime();
-    std::string s = rt->activeScene();
-    rt->forEachObject([&](eng::GameObject& o) {
-      if (o.name != "stage") return;
-      for (const auto& c : o.children())
-        if (!c->destroyed()) s += "/" + c->name;
-    });
-    return s;
+    const eng::Runtime& rt = *session_->runtime();
+    const std::string view = viewOnStage(rt).value_or("");
+    return view.empty() ? rt.activeScene() : rt.activeScene() + "/" + view;
   }
 
   void takeStep() {

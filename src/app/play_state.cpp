@@ -1,5 +1,6 @@
 // Game state, fields, views and handler calls.
 #include "app/play_runner.h"
+#include "app/view_move.h"
 
 namespace play {
 
@@ -17,14 +18,7 @@ bool subtreeStarted(const eng::GameObject& o) {
 
 }  // namespace
 
-eng::GameObject* Session::findObject(const std::string& name) const {
-  eng::GameObject* found = nullptr;
-  rt_->forEachObject([&](eng::GameObject& o) {
-    if (o.name != name || o.destroyed()) return;
-    if (!found || (!found->activeInHierarchy() && o.activeInHierarchy())) found = &o;
-  });
-  return found;
-}
+eng::GameObject* Session::findObject(const std::string& name) const { return ::findObject(*rt_, name); }
 
 // The newest live one: a duplicate service that is removing itself does not count.
 eng::Component* Session::newest(const std::string& cls) const {
@@ -127,9 +121,8 @@ Fault Session::expectText(const Args& a) {
 }
 
 Fault Session::goTo(const Args& a) {
-  eng::Component* move = newest("Move");
-  if (!move) return fail("a live Move (the game scene)", "none");
-  if (!rt_->invoke(*move, "OnMove", eng::Arg{a[0].text})) return fail("Move.OnMove to run", "an error (see the log)");
+  if (!newest("Move")) return fail("a live Move (the game scene)", "none");
+  if (!moveToView(*rt_, a[0].text)) return fail("Move.OnMove to run", "an error (see the log)");
   frame();
   return {};
 }
@@ -174,12 +167,7 @@ Fault Session::call(const Args& a) {
   return {};
 }
 std::string Session::viewShown() const {
-  if (eng::GameObject* stage = findObject("stage")) {
-    std::string shown;
-    for (const auto& c : stage->children())
-      if (!c->destroyed() && !c->pendingDestroy()) shown = c->name;
-    return shown;
-  }
+  if (auto view = viewOnStage(*rt_)) return *view;
   FieldAt f;
   if (!newest("Move") || globalField("presentScene", f)) return "";
   std::string scene, why;

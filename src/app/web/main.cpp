@@ -65,11 +65,7 @@ EMSCRIPTEN_KEEPALIVE int web_frames() { return theApp ? theApp->runtime().frameC
 // The room view now shown on the game scene's stage ("" elsewhere).
 EMSCRIPTEN_KEEPALIVE const char* web_view() {
   static std::string view;
-  view.clear();
-  if (!theApp) return view.c_str();
-  if (eng::Obj stage = theApp->runtime().find("stage"))
-    for (const auto& c : stage.get()->children())
-      if (!c->destroyed() && !c->pendingDestroy()) view = c->name;
+  view = theApp ? viewOnStage(theApp->runtime()).value_or("") : "";
   return view.c_str();
 }
 
