@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/view_move.h"
 #include "platform/headless/headless.h"
+#include "platform/loader.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "platform/picture.h"
@@ -48,8 +49,9 @@ int runShot(const Args& argsIn) {
     return 2;
   }
   const std::string& name = args[0];
-  const bool scene = fs::is_regular_file(fs::path(root) / "scenes" / (name + ".json"));
-  if (!scene && !fs::is_regular_file(fs::path(root) / "gameScenes" / (name + ".json"))) {
+  const eng::Loader loader(root);
+  const bool scene = loader.templateExists("scenes/" + name);
+  if (!scene && !loader.templateExists("gameScenes/" + name)) {
     std::cerr << "ERROR: no scene or view named \"" << name << "\" in " << root << "\n";
     return 1;
   }

@@ -56,10 +56,7 @@ json contentOf(eng::Loader& loader, const std::string& name) {
   return json::parse(in, nullptr, false);
 }
 
-bool sceneExists(const std::string& assetRoot, const std::string& name) {
-  std::error_code ec;
-  return eng::validResourceName(name) && fs::is_regular_file(fs::path(assetRoot) / "scenes" / (name + ".json"), ec);
-}
+bool sceneExists(const eng::Loader& loader, const std::string& name) { return loader.templateExists("scenes/" + name); }
 
 // Whether the Animator beside a component raises `handler`: an event of its clip within
 // the clip's length, on an animator that runs forwards.
@@ -75,7 +72,7 @@ bool raises(const json& components, const std::string& handler) {
 }
 
 struct Rules {
-  const std::string& assetRoot;
+  const eng::Loader& loader;
   const std::string& file;
   std::vector<eng::Problem>& out;
 
@@ -84,7 +81,7 @@ struct Rules {
     const eng::ClassInfo* info = eng::Registry::get().find(type);
     if (!info) return;
     for (const auto& scene : info->scenes)
-      if (!sceneExists(assetRoot, scene))
+      if (!sceneExists(loader, scene))
         out.push_back({file, path, type, "loads the scene " + scene + " by name, but there is no scenes/" + scene + ".json"});
     if (!info->endEvent.empty() && !raises(components, info->endEvent))
       out.push_back({file, path, type,
@@ -95,7 +92,7 @@ struct Rules {
       const std::string key = type + "." + it.key();
       if (f->second.positive && it.value().get<double>() <= 0)
         out.push_back({file, path, key, "must be more than 0 (the code divides by it), got " + it.value().dump()});
-      if (f->second.namesScene && !sceneExists(assetRoot, it.value().get<std::string>()))
+      if (f->second.namesScene && !sceneExists(loader, it.value().get<std::string>()))
         out.push_back({file, path, key, "no scene " + it.value().get<std::string>()});
     }
   }
@@ -114,7 +111,7 @@ std::vector<eng::Problem> ruleProblems(eng::Loader& loader, const std::string& n
   std::vector<eng::Problem> out;
   const eng::TemplatePtr t = loader.load(name, nullptr);
   if (!t) return out;
-  Rules{loader.assetRoot(), t->file, out}.object(t->root, "");
+  Rules{loader, t->file, out}.object(t->root, "");
   return out;
 }
 

@@ -428,6 +428,12 @@ bool Loader::spriteExists(const std::string& name) const {
   return !pictureFile(root_, name).empty() || (!svg.empty() && std::filesystem::exists(svg, ec));
 }
 
+bool Loader::templateExists(const std::string& name) const {
+  std::error_code ec;
+  const std::string file = fileFor(name, ".json");
+  return !file.empty() && std::filesystem::is_regular_file(file, ec);
+}
+
 bool Loader::clipExists(const std::string& name) const {
   std::error_code ec;
   const std::string wav = fileFor(name, ".wav");

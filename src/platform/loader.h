@@ -43,6 +43,7 @@ class Loader {
   std::vector<Problem> check(const std::string& name);
   bool spriteExists(const std::string& name) const;
   bool clipExists(const std::string& name) const;
+  bool templateExists(const std::string& name) const;
   // The file behind a resource name with that extension, or "" when the name is refused.
   std::string fileFor(const std::string& name, const std::string& ext) const;
 
