@@ -41,18 +41,25 @@ double oggSeconds(const std::string& b) {
   return rate ? static_cast<double>(little(b, last + 6, 8)) / static_cast<double>(rate) : 0;
 }
 
-}  // namespace
-
-double HeadlessAudio::seconds(const std::string& clip) {
-  if (root_.empty() || !validResourceName(clip)) return 0;
+double clipSeconds(const std::string& root, const std::string& clip) {
+  if (root.empty() || !validResourceName(clip)) return 0;
   for (const char* ext : {".wav", ".ogg"}) {
-    std::ifstream in(root_ + "/" + clip + ext, std::ios::binary);
+    std::ifstream in(root + "/" + clip + ext, std::ios::binary);
     if (!in) continue;
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return ext[1] == 'w' ? wavSeconds(bytes.str()) : oggSeconds(bytes.str());
   }
   return 0;
+}
+
+}  // namespace
+
+// A clip is read once: a one-shot may start every frame.
+double HeadlessAudio::seconds(const std::string& clip) {
+  auto found = lengths_.find(clip);
+  if (found == lengths_.end()) found = lengths_.emplace(clip, clipSeconds(root_, clip)).first;
+  return found->second;
 }
 
 void HeadlessAudio::playOneShot(int source, const std::string& clip, float volume) {

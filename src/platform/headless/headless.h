@@ -1,6 +1,7 @@
 // The back end for tests and tools: no window, no device; everything is recorded.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class HeadlessAudio : public AudioOut {
   double seconds(const std::string& clip);
 
   std::string root_;
+  std::map<std::string, double> lengths_;  // of the clips read so far, by name
   double now_ = 0;
   std::vector<Channel> channels_;
 };
