@@ -6,12 +6,14 @@ void FadeInScreen::Register(eng::ClassBuilder<FadeInScreen>& b) {
   b.field("speed", &FadeInScreen::speed).positive().state("variation", &FadeInScreen::variation).state("alpha", &FadeInScreen::alpha);
 }
 
+// A fade of 0 seconds (or less) clears at once rather than divided by.
 void FadeInScreen::Start() {
   texture = eng::Texture2D(1, 1);
   texture.SetPixel(0, 0, eng::Color{0, 0, 0, 1});
   texture.Apply();
   alpha = 1;
-  variation = 1 / speed;
+  if (speed > 0) variation = 1 / speed;
+  else alpha = 0;
 }
 
 // The alpha keeps falling below 0; a cover that draws nothing may stay in the scene.

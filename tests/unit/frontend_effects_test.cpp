@@ -79,6 +79,17 @@ TEST_F(EffectsTest, CoverStartsBlackOverTheWholeScreenAndClearsInSpeedSeconds) {
   EXPECT_LT(live<FadeInScreen>()->alpha, 0);
 }
 
+// A cover of 0 s is clear from the first frame and stays so.
+TEST_F(EffectsTest, CoverOfZeroSecondsIsClearAtOnce) {
+  rt.reset();
+  file("scenes/Quick", R"({"name": "Quick", "children": [{"name": "cover", "components": [{"type": "FadeInScreen", "speed": 0}]}]})");
+  ASSERT_NO_FATAL_FAILURE(boot("Quick"));
+  frames(1);
+  EXPECT_FLOAT_EQ(live<FadeInScreen>()->alpha, 0);
+  frames(5);
+  EXPECT_FLOAT_EQ(live<FadeInScreen>()->alpha, 0);
+}
+
 TEST_F(EffectsTest, ShinePulsesAlongTheSineKeepingItsColour) {
   EXPECT_FLOAT_EQ(live<Shine>()->a, 0);
   for (int frame = 1; frame <= 13; ++frame) {
