@@ -89,14 +89,23 @@ Obj Runtime::instantiate(const TemplatePtr& t) {
 
 std::vector<std::string> Runtime::picturesToPrefetch() {
   std::vector<std::string> out;
-  for (const std::string& created : std::exchange(createdTemplates_, {})) {
-    TemplatePtr t = loader_.load(created, nullptr);
-    for (const std::string& next : t ? templatesNamedByControls(*t, options_.assetRoot) : std::vector<std::string>{})
-      if (TemplatePtr n = loader_.load(next, nullptr))
-        for (const std::string& picture : picturesOf(*n))
-          if (std::find(out.begin(), out.end(), picture) == out.end()) out.push_back(picture);
-  }
+  for (const std::string& created : std::exchange(createdTemplates_, {}))
+    for (const std::string& picture : picturesAround(created))
+      if (std::find(out.begin(), out.end(), picture) == out.end()) out.push_back(picture);
   return out;
+}
+
+// Templates and the asset folder never change while the game runs: each template's list is
+// worked out once, not at every visit.
+const std::vector<std::string>& Runtime::picturesAround(const std::string& name) {
+  auto [it, fresh] = picturesAround_.try_emplace(name);
+  if (!fresh) return it->second;
+  TemplatePtr t = loader_.load(name, nullptr);
+  for (const std::string& next : t ? templatesNamedByControls(*t, options_.assetRoot) : std::vector<std::string>{})
+    if (TemplatePtr n = loader_.load(next, nullptr))
+      for (const std::string& picture : picturesOf(*n))
+        if (std::find(it->second.begin(), it->second.end(), picture) == it->second.end()) it->second.push_back(picture);
+  return it->second;
 }
 
 void Runtime::setActive(GameObject& o, bool active) {
@@ -149,6 +158,14 @@ void walk(const std::shared_ptr<GameObject>& o, bool activeOnly, const F& fn) {
   fn(*o);
   for (auto children = o->children(); auto& c : children) walk(c, activeOnly, fn);
 }
+
+// As walk, without the copies that keep it safe: for an fn that leaves the tree as it is.
+template <class F>
+void look(GameObject& o, bool activeOnly, const F& fn) {
+  if (o.destroyed() || (activeOnly && !o.activeSelf())) return;
+  fn(o);
+  for (auto& c : o.children()) look(*c, activeOnly, fn);
+}
 }  // namespace
 
 void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -158,7 +175,7 @@ void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
 Obj Runtime::find(const std::string& name) const {
   Obj found;
   for (auto& r : roots_) {
-    walk(r, true, [&](GameObject& o) {
+    look(*r, true, [&](GameObject& o) {
       if (!found && o.name == name) found = o.handle();
     });
     if (found) break;
@@ -169,7 +186,7 @@ Obj Runtime::find(const std::string& name) const {
 std::vector<Obj> Runtime::findWithTag(const std::string& tag) const {
   std::vector<Obj> out;
   for (auto& r : roots_)
-    walk(r, true, [&](GameObject& o) {
+    look(*r, true, [&](GameObject& o) {
       if (o.tag == tag) out.push_back(o.handle());
     });
   return out;
@@ -177,10 +194,11 @@ std::vector<Obj> Runtime::findWithTag(const std::string& tag) const {
 
 std::vector<Component*> Runtime::components(const std::string& type) const {
   std::vector<Component*> out;
-  forEachObject([&](GameObject& o) {
-    for (auto& c : o.components())
-      if (c->typeName() == type) out.push_back(c.get());
-  });
+  for (auto& r : roots_)
+    look(*r, false, [&](GameObject& o) {
+      for (auto& c : o.components())
+        if (c->typeName() == type) out.push_back(c.get());
+    });
   return out;
 }
 
@@ -192,7 +210,7 @@ template <class T, class F>
 void eachActive(const std::vector<std::shared_ptr<GameObject>>& roots, const F& fn) {
   std::vector<std::weak_ptr<Component>> list;
   for (auto& r : roots)
-    walk(r, true, [&](GameObject& o) {
+    look(*r, true, [&](GameObject& o) {
       for (auto& c : o.components())
         if (dynamic_cast<T*>(c.get())) list.push_back(c);
     });

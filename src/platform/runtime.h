@@ -116,6 +116,7 @@ class Runtime {
   struct Delayed;
   struct RoutineEntry;
   struct PendingPointer;
+  const std::vector<std::string>& picturesAround(const std::string& templateName);
   void processInput();
   void runStarts();
   void runUpdates();
@@ -150,6 +151,7 @@ class Runtime {
   std::weak_ptr<Component> pressed_;  // the Button a press went to
   std::vector<DrawCmd> drawList_, lastDrawList_;
   std::vector<std::string> createdTemplates_;  // since the last picturesToPrefetch
+  std::map<std::string, std::vector<std::string>> picturesAround_;  // by template name
   std::map<int, std::vector<DrawCmd>> layers_;  // this frame's drawing, by layer
   bool drawChanged_ = true;
   bool animating_ = false;
