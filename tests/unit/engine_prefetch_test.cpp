@@ -4,7 +4,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/headless/headless.h"
 #include "platform/prefetch.h"
+#include "platform/runtime.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -38,6 +40,30 @@ TEST(EnginePrefetch, TheViewsAControlLeadsToAndThePicturesTheyShowFirst) {
                                {"children", {image("pot", "art/kitchen/pot"), image("open", "art/kitchen/open", false),
                                              image("pot2", "art/kitchen/pot")}}}};
   EXPECT_EQ(eng::picturesOf(kitchen), (std::vector<std::string>{"art/kitchen/bg", "art/kitchen/pot"}));
+  fs::remove_all(root);
+}
+
+// The list of a view is worked out once: a second visit asks for the same pictures again.
+TEST(EnginePrefetch, ARepeatVisitNamesThePicturesAgain) {
+  const fs::path root = fs::temp_directory_path() / ("firtree-prefetch-again-" + std::to_string(::getpid()));
+  fs::create_directories(root / "views");
+  fs::create_directories(root / "art" / "room2");
+  std::ofstream(root / "art" / "room2" / "bg.png") << "";
+  json arrow = button("right", "Gotoroom2");
+  arrow["components"][0]["onClick"][0]["component"] = "MoveMethod";
+  const json room1{{"name", "room1"}, {"components", json::array({{{"type", "MoveMethod"}}})}, {"children", json::array({arrow})}};
+  std::ofstream(root / "views" / "room1.json") << room1.dump();
+  std::ofstream(root / "views" / "room2.json") << image("room2", "art/room2/bg").dump();
+  eng::HeadlessAudio audio;
+  eng::HeadlessHost host;
+  eng::Runtime rt(eng::RuntimeOptions{root.string(), ""}, audio, host);
+  const std::vector<std::string> next{"art/room2/bg"};
+  rt.instantiate(rt.loader().load("views/room1", &rt));
+  EXPECT_EQ(rt.picturesToPrefetch(), next);
+  EXPECT_TRUE(rt.picturesToPrefetch().empty());  // nothing shown since
+  rt.instantiate(rt.loader().load("views/room1", &rt));
+  EXPECT_EQ(rt.picturesToPrefetch(), next);
+  EXPECT_EQ(host.lines, std::vector<std::string>{});
   fs::remove_all(root);
 }
 
