@@ -439,10 +439,19 @@ void Renderer::uploadAhead() {
   std::vector<DrawCmd> next;
   {
     std::lock_guard<std::mutex> g(ahead_->lock);
-    for (auto it = ahead_->ready.begin(); it != ahead_->ready.end() && next.size() < kAtOnce; ++it) {
+    auto& ready = ahead_->ready;
+    for (auto it = ready.begin(); it != ready.end() && next.size() < kAtOnce;) {
+      // Drawn meanwhile: its texture exists, and a kept copy would block the ones behind it.
+      if (pictures_.count(it->first)) {
+        ahead_->bytes -= bytesOf(it->second);
+        SDL_FreeSurface(it->second.surface);
+        it = ready.erase(it);
+        continue;
+      }
       next.emplace_back();
       next.back().kind = DrawCmd::Kind::Picture;
       next.back().sprite = it->first;
+      ++it;
     }
   }
   loadPictures(next);
