@@ -1,13 +1,13 @@
 #include "platform/loader.h"
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "platform/json_int.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/widgets.h"
@@ -59,11 +59,6 @@ bool isFloat(const json& v) {
 }
 
 // A whole number that an int holds.
-bool isInt(const json& v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX);
-  return v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
-}
-
 // The JSON pointer of the first value nested deeper than kMaxNesting, or "" when there is
 // none; walked with a list instead of recursion, as the nesting is what is in question.
 std::string tooDeepAt(const json& root) {
@@ -144,7 +139,7 @@ class Checker {
       problem(path, "name", "missing or not a string");
     if (o.contains("tag") && !o["tag"].is_string()) problem(path, "tag", "not a string");
     if (o.contains("active") && !o["active"].is_boolean()) problem(path, "active", "not a boolean");
-    if (o.contains("layer") && (!isInt(o["layer"]) || o["layer"].get<int>() < 0))
+    if (o.contains("layer") && (!fitsInt(o["layer"]) || o["layer"].get<int>() < 0))
       problem(path, "layer", "not a whole number of 0 or more");
     numbers(o, path, "rect", 4);
     numbers(o, path, "scale", 2);
@@ -214,7 +209,7 @@ class Checker {
     }
     switch (kind.base) {
       case FieldBase::Int:
-        if (!isInt(v)) problem(path, key, "expected an integer");
+        if (!fitsInt(v)) problem(path, key, "expected an integer");
         break;
       case FieldBase::Float:
         if (!isFloat(v)) problem(path, key, "expected a number");
@@ -303,7 +298,7 @@ class Checker {
     }
     if (!has) return problem(path, key, "the handler needs an argument");
     const json& a = b["arg"];
-    const bool ok = (kind == ArgKind::Int && isInt(a)) || (kind == ArgKind::Float && isFloat(a)) ||
+    const bool ok = (kind == ArgKind::Int && fitsInt(a)) || (kind == ArgKind::Float && isFloat(a)) ||
                     (kind == ArgKind::String && a.is_string()) || (kind == ArgKind::Object && a.is_string());
     if (!ok) return problem(path, key, "wrong kind of argument");
     if (kind == ArgKind::Object) objectPath(path, key, a);

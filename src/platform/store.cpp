@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/json_int.h"
 
 namespace eng {
 
@@ -138,10 +139,7 @@ bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out
       if (refused) refused->push_back(it.key());
       continue;
     }
-    const bool isInt = v.is_number_integer() &&
-                       (v.is_number_unsigned() ? v.get<uint64_t>() <= INT_MAX
-                                               : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX);
-    if (isInt) {
+    if (fitsInt(v)) {
       values[it.key()] = static_cast<int>(v.get<int64_t>());
     } else if (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxStringBytes) {
       values[it.key()] = v.get<std::string>();
