@@ -22,11 +22,8 @@ struct Graphic {
 };
 
 Graphic graphicOf(GameObject& o) {
-  for (GameObject* g = &o; g; g = g->parent()) {
-    if (auto b = g->find<eng::Button>()) return {&o, o.worldRect(), b.get(), false};
-    if (g->find<eng::Slider>()) return {&o, o.worldRect(), nullptr, false};
-  }
-  return {&o, o.worldRect(), nullptr, true};
+  eng::Component* control = eng::controlAbove(&o);
+  return {&o, o.worldRect(), dynamic_cast<eng::Button*>(control), control == nullptr};
 }
 
 void collect(GameObject& o, int layer, std::vector<std::pair<int, Graphic>>& out) {

@@ -314,14 +314,6 @@ void topmostAt(const std::shared_ptr<GameObject>& o, Vec2 p, int layer, Hit& hit
   for (auto& c : o->children()) topmostAt(c, p, layer, hit);
 }
 
-Component* controlOf(GameObject* g) {
-  for (; g; g = g->parent()) {
-    if (auto b = g->find<Button>()) return b.get();
-    if (auto s = g->find<Slider>()) return s.get();
-  }
-  return nullptr;
-}
-
 void dragSlider(Slider& s, Vec2 p) {
   Rect r = s.owner()->worldRect();
   if (r.w <= 0) return;
@@ -339,7 +331,7 @@ GameObject* Runtime::graphicAt(Vec2 p) const {
 Button* Runtime::hitTest(Vec2 p, GameObject** graphic) const {
   GameObject* hit = graphicAt(p);
   if (graphic) *graphic = hit;
-  auto* b = dynamic_cast<Button*>(controlOf(hit));
+  auto* b = dynamic_cast<Button*>(controlAbove(hit));
   return b && b->interactable ? b : nullptr;
 }
 
@@ -362,7 +354,7 @@ void Runtime::processInput() {
       if (auto* old = dynamic_cast<Button*>(pressed_.lock().get())) old->pressed = false;
       pressed_.reset();
       if (ads_->press(e.p.x, e.p.y)) continue;
-      Component* control = controlOf(graphicAt(e.p));
+      Component* control = controlAbove(graphicAt(e.p));
       auto* b = dynamic_cast<Button*>(control);
       if (!control || (b && !b->interactable)) continue;
       pressed_ = control->owner()->findByType(control->typeName());

@@ -188,5 +188,13 @@ void AudioSource::PlayOneShot(const AudioClip& c) {
                                                        registerClass<Animator>("Animator", false) &&
                                                        registerClass<AudioSource>("AudioSource", false);
 
+Component* controlAbove(GameObject* g) {
+  for (; g; g = g->parent()) {
+    if (auto b = g->find<Button>()) return b.get();
+    if (auto s = g->find<Slider>()) return s.get();
+  }
+  return nullptr;
+}
+
 }  // namespace eng
 

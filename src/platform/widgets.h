@@ -112,4 +112,7 @@ class AudioSource : public Component {
   mutable int id_ = -1;
 };
 
+// The control a tap on g reaches: the nearest Button or Slider on g or above it, or null.
+Component* controlAbove(GameObject* g);
+
 }  // namespace eng
