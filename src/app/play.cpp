@@ -24,6 +24,10 @@ bool takeFlag(Args& args, const std::string& name) {
 
 int runPlay(const Args& given) {
   Args args = given;
+  if (args.size() == 1 && args.front() == "--commands") {
+    play::printCommands(std::cout);
+    return 0;
+  }
   play::Options opt;
   opt.assetRoot = assetRootFrom(args);
   opt.saveDir = takeOption(args, "--save-dir");
@@ -36,7 +40,7 @@ int runPlay(const Args& given) {
   });
   if (args.empty() || badOption || (opt.lang != "ja" && opt.lang != "en")) {
     std::cerr << "usage: firtree play SCRIPT... [--assets DIR] [--save-dir DIR] [--lang ja|en] [--offline]"
-                 " [--shots DIR] [--verbose]\n";
+                 " [--shots DIR] [--verbose]\n       firtree play --commands\n";
     return 2;
   }
   if (!opt.saveDir.empty() && !readySaveDir(opt.saveDir, std::cerr)) return 2;

@@ -30,6 +30,7 @@ struct Syntax {
   int minArgs = 0;
   int maxArgs = 0;
   std::string usage;  // "tap HANDLER [ARG]"
+  std::string what;   // one line for the command reference
 };
 using Grammar = std::map<std::string, Syntax>;
 

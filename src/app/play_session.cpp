@@ -44,64 +44,78 @@ std::string ControlName::text() const {
 namespace {
 
 struct Entry {
+  std::string name;
   Syntax syntax;
   Fault (Session::*fn)(const Args&);
   bool needsApp = true;
 };
 
-// The one table of commands: the parser checks scripts against it and the runner
-// dispatches through it.
-const std::map<std::string, Entry>& commands() {
-  static const std::map<std::string, Entry> table = {
-      {"launch", {{0, 1, "launch [SCENE]"}, &Session::launch, false}},
-      {"restart", {{0, 1, "restart [SCENE]"}, &Session::restart}},
-      {"kill", {{0, 0, "kill"}, &Session::kill}},
-      {"frames", {{1, 1, "frames N"}, &Session::frames}},
-      {"wait", {{1, 1, "wait SECONDS"}, &Session::wait}},
-      {"until-scene", {{1, 2, "until-scene NAME [SECONDS]"}, &Session::untilScene}},
-      {"until-view", {{1, 2, "until-view NAME [SECONDS]"}, &Session::untilView}},
-      {"tap", {{1, 2, "tap HANDLER [ARG]"}, &Session::tap}},
-      {"tap-if", {{1, 2, "tap-if HANDLER [ARG]"}, &Session::tapIf}},
-      {"press", {{1, 2, "press HANDLER [ARG]"}, &Session::press}},
-      {"release", {{0, 2, "release [HANDLER [ARG]]"}, &Session::release}},
-      {"release-off", {{0, 0, "release-off"}, &Session::releaseOff}},
-      {"tap-at", {{2, 2, "tap-at X Y"}, &Session::tapAt}},
-      {"press-at", {{2, 2, "press-at X Y"}, &Session::pressAt}},
-      {"release-at", {{2, 2, "release-at X Y"}, &Session::releaseAt}},
-      {"select", {{1, 1, "select ITEM"}, &Session::select}},
-      {"key", {{1, 1, "key KEY[+KEY]"}, &Session::key}},
-      {"set state", {{2, 2, "set state FIELD VALUE"}, &Session::setState}},
-      {"set store", {{2, 2, "set store KEY VALUE"}, &Session::setStore, false}},
-      {"clear store", {{0, 0, "clear store"}, &Session::clearStore, false}},
-      {"goto", {{1, 1, "goto VIEW"}, &Session::goTo}},
-      {"call", {{1, 2, "call CLASS.HANDLER [ARG]"}, &Session::call}},
-      {"pause", {{0, 0, "pause"}, &Session::pause}},
-      {"resume", {{0, 0, "resume"}, &Session::resume}},
-      {"offline", {{0, 0, "offline"}, &Session::offline, false}},
-      {"online", {{0, 0, "online"}, &Session::online, false}},
-      {"ad watch", {{0, 0, "ad watch"}, &Session::adWatch}},
-      {"ad skip", {{0, 0, "ad skip"}, &Session::adSkip}},
-      {"expect scene", {{1, 1, "expect scene NAME"}, &Session::expectScene}},
-      {"expect view", {{1, 1, "expect view NAME"}, &Session::expectView}},
-      {"expect state", {{2, 2, "expect state FIELD VALUE"}, &Session::expectState}},
-      {"expect field", {{2, 2, "expect field CLASS.FIELD VALUE"}, &Session::expectField}},
-      {"expect shown", {{2, 2, "expect shown CLASS.FIELD yes|no|gone"}, &Session::expectShown}},
-      {"expect text", {{2, 3, "expect text CLASS.FIELD [INDEX] TEXT"}, &Session::expectText}},
-      {"expect tappable", {{1, 2, "expect tappable HANDLER [ARG]"}, &Session::expectTappable}},
-      {"expect untappable", {{1, 2, "expect untappable HANDLER [ARG]"}, &Session::expectUntappable}},
-      {"expect selected", {{1, 1, "expect selected ITEM"}, &Session::expectSelected}},
-      {"expect store", {{2, 2, "expect store KEY VALUE|absent"}, &Session::expectStore, false}},
-      {"expect sounds", {{1, 1, "expect sounds \"N N …\""}, &Session::expectSounds}},
-      {"expect sounding", {{1, 1, "expect sounding \"N N …\""}, &Session::expectSounding}},
-      {"expect music", {{1, 1, "expect music N|stopped"}, &Session::expectMusic}},
-      {"expect log", {{1, 1, "expect log TEXT"}, &Session::expectLog}},
-      {"expect ad", {{1, 1, "expect ad showing|hidden"}, &Session::expectAd}},
-      {"expect banner", {{1, 1, "expect banner shown|none"}, &Session::expectBanner}},
-      {"expect url", {{1, 1, "expect url ADDRESS"}, &Session::expectUrl}},
-      {"shot", {{1, 1, "shot FILE.png"}, &Session::shot}},
-      {"dump", {{0, 0, "dump"}, &Session::dump}},
+// The one table of commands, in the order the reference lists them: the parser checks
+// scripts against it, the runner dispatches through it and `--commands` prints it.
+const std::vector<Entry>& table() {
+  static const std::vector<Entry> entries = {
+      {"launch", {0, 1, "launch [SCENE]", "start the app at its first scene (or at SCENE) on the store as it is"}, &Session::launch, false},
+      {"restart", {0, 1, "restart [SCENE]", "the app quits (its quit steps run), then a new app starts on the same store"}, &Session::restart},
+      {"kill", {0, 0, "kill", "the app ends at once, as the system kills it: no quit steps, nothing flushed that was not already"}, &Session::kill},
+      {"frames", {1, 1, "frames N", "advance N frames (0 to 36000) of 0.1 s"}, &Session::frames},
+      {"wait", {1, 1, "wait SECONDS", "advance SECONDS (0 to 3600) of virtual time"}, &Session::wait},
+      {"until-scene", {1, 2, "until-scene NAME [SECONDS]", "advance until the active scene is NAME and its behaviours have had their first frame (fail after SECONDS, default 60)"}, &Session::untilScene},
+      {"until-view", {1, 2, "until-view NAME [SECONDS]", "advance until the room view shown is NAME and its behaviours have had their first frame (fail after SECONDS, default 60)"}, &Session::untilView},
+      {"tap", {1, 2, "tap HANDLER [ARG]", "press and release the topmost active control bound to HANDLER (with that argument) whose centre a tap reaches, then one more frame; fails when there is none"}, &Session::tap},
+      {"tap-if", {1, 2, "tap-if HANDLER [ARG]", "`tap` when that control can be found, otherwise one frame"}, &Session::tapIf},
+      {"press", {1, 2, "press HANDLER [ARG]", "pointer down on that control, then one frame"}, &Session::press},
+      {"release", {0, 2, "release [HANDLER [ARG]]", "pointer up where it was pressed (a tap), or on another control, then one frame"}, &Session::release},
+      {"release-off", {0, 0, "release-off", "pointer up off the pressed control (no tap), then one frame"}, &Session::releaseOff},
+      {"tap-at", {2, 2, "tap-at X Y", "press and release at canvas pixels X Y through the hit test, then two frames; a point off every control does nothing"}, &Session::tapAt},
+      {"press-at", {2, 2, "press-at X Y", "pointer down at canvas pixels X Y, then one frame"}, &Session::pressAt},
+      {"release-at", {2, 2, "release-at X Y", "move the pointer to X Y and release it there, then one frame (a held slider follows)"}, &Session::releaseAt},
+      {"select", {1, 1, "select ITEM", "tap the inventory icon that holds item ITEM"}, &Session::select},
+      {"key", {1, 1, "key KEY[+KEY]", "keys held together, the last one going down in this frame (`key lshift+c`)"}, &Session::key},
+      {"set state", {2, 2, "set state FIELD VALUE", "write a game-state field (names as `expect state`), as a debug console would; saved with the next save"}, &Session::setState},
+      {"set store", {2, 2, "set store KEY VALUE", "write an integer (`2`) or a string (`\"x\"`) into the store file, before `launch` or between `restart`s"}, &Session::setStore, false},
+      {"clear store", {0, 0, "clear store", "empty the store file"}, &Session::clearStore, false},
+      {"goto", {1, 1, "goto VIEW", "the navigator's move to VIEW, as a debug jump (the game scene must be active)"}, &Session::goTo},
+      {"call", {1, 2, "call CLASS.HANDLER [ARG]", "call that handler on the live behaviour of CLASS (newest if several) without hit testing, then one frame"}, &Session::call},
+      {"pause", {0, 0, "pause", "the app is paused (sent to the background)"}, &Session::pause},
+      {"resume", {0, 0, "resume", "the app is resumed"}, &Session::resume},
+      {"offline", {0, 0, "offline", "the host reports no internet"}, &Session::offline, false},
+      {"online", {0, 0, "online", "the host reports internet"}, &Session::online, false},
+      {"ad watch", {0, 0, "ad watch", "the shown rewarded video plays to its end (reward, then close)"}, &Session::adWatch},
+      {"ad skip", {0, 0, "ad skip", "the shown rewarded video is closed early (no reward)"}, &Session::adSkip},
+      {"expect scene", {1, 1, "expect scene NAME", "the active scene"}, &Session::expectScene},
+      {"expect view", {1, 1, "expect view NAME", "the room view shown in the game scene (`\"\"` for none)"}, &Session::expectView},
+      {"expect state", {2, 2, "expect state FIELD VALUE", "a game-state field: `presentScene`, `jpn`, `load`, a flag, `status[I]`, `positions[I]`, `drawer_answer[I]`, `box_answer[I]`"}, &Session::expectState},
+      {"expect field", {2, 2, "expect field CLASS.FIELD VALUE", "a plain field of the live behaviour of that class (newest if several)"}, &Session::expectField},
+      {"expect shown", {2, 2, "expect shown CLASS.FIELD yes|no|gone", "the object in that field: active in the hierarchy, inactive, or destroyed"}, &Session::expectShown},
+      {"expect text", {2, 3, "expect text CLASS.FIELD [INDEX] TEXT", "the text of that text widget (array element INDEX)"}, &Session::expectText},
+      {"expect tappable", {1, 2, "expect tappable HANDLER [ARG]", "`tap` would find that control"}, &Session::expectTappable},
+      {"expect untappable", {1, 2, "expect untappable HANDLER [ARG]", "`tap` would not find that control"}, &Session::expectUntappable},
+      {"expect selected", {1, 1, "expect selected ITEM", "the inventory's selection (-1 for none)"}, &Session::expectSelected},
+      {"expect store", {2, 2, "expect store KEY VALUE|absent", "the store file after the last flush holds VALUE under KEY, or no KEY"}, &Session::expectStore, false},
+      {"expect sounds", {1, 1, "expect sounds \"N N …\"", "the effect numbers started since the last `expect sounds` (or the start), in order; `\"\"` for none, `\"*\"` for anything"}, &Session::expectSounds},
+      {"expect sounding", {1, 1, "expect sounding \"N N …\"", "the effects sounding now, oldest first: a one-shot sounds for its clip's length until its source stops"}, &Session::expectSounding},
+      {"expect music", {1, 1, "expect music N|stopped", "the piece of music playing, or none"}, &Session::expectMusic},
+      {"expect log", {1, 1, "expect log TEXT", "a log or error line since the last `expect log` contains TEXT"}, &Session::expectLog},
+      {"expect ad", {1, 1, "expect ad showing|hidden", "a simulated rewarded video on screen or not"}, &Session::expectAd},
+      {"expect banner", {1, 1, "expect banner shown|none", "a simulated banner view exists (loading or loaded) or none"}, &Session::expectBanner},
+      {"expect url", {1, 1, "expect url ADDRESS", "the last address the app asked the host to open (`\"*\"` for anything)"}, &Session::expectUrl},
+      {"shot", {1, 1, "shot FILE.png", "a picture of the current frame (needs the software renderer of the desktop binary)"}, &Session::shot},
+      {"dump", {0, 0, "dump", "print the game state as JSON"}, &Session::dump},
   };
-  return table;
+  return entries;
+}
+
+const Syntax kInclude{1, 1, "include FILE",
+                      "run the commands of FILE (relative to the script) in place, at most 8 deep; "
+                      "failures name the included file and line"};
+
+const std::map<std::string, const Entry*>& commands() {
+  static const std::map<std::string, const Entry*> byName = [] {
+    std::map<std::string, const Entry*> out;
+    for (const Entry& e : table()) out[e.name] = &e;
+    return out;
+  }();
+  return byName;
 }
 
 // No step runs the virtual clock on for more than an hour, so a slip such as
@@ -143,7 +157,7 @@ Session::Session(const Options& o, std::ostream& out)
 Session::~Session() { stop(); }
 
 Fault Session::run(const Command& c) {
-  const Entry& e = commands().at(c.name);
+  const Entry& e = *commands().at(c.name);
   if (e.needsApp && !rt_) return fail(c.name + " on a launched app", "no app (launch first)");
   try {
     return (this->*e.fn)(c.args);
@@ -287,11 +301,22 @@ bool runInSaveDir(const Script& script, const Options& options, std::ostream& ou
 const Grammar& grammar() {
   static const Grammar g = [] {
     Grammar out;
-    for (const auto& [name, e] : commands()) out[name] = e.syntax;
-    out["include"] = {1, 1, "include FILE"};
+    for (const Entry& e : table()) out[e.name] = e.syntax;
+    out["include"] = kInclude;
     return out;
   }();
   return g;
+}
+
+void printCommands(std::ostream& out) {
+  // A bar inside a cell is escaped, or it would end the cell.
+  const auto cell = [](std::string text) {
+    for (size_t at = text.find('|'); at != std::string::npos; at = text.find('|', at + 2)) text.insert(at, "\\");
+    return text;
+  };
+  const auto row = [&](const Syntax& s) { out << "| `" << cell(s.usage) << "` | " << cell(s.what) << " |\n"; };
+  for (const Entry& e : table()) row(e.syntax);
+  row(kInclude);
 }
 
 bool runScript(const Script& script, const Options& options, std::ostream& out) {

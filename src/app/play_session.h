@@ -22,6 +22,8 @@ struct Options {
 
 // Every command the scripts know, with its arguments.
 const Grammar& grammar();
+// The command reference as Markdown table rows, `| `USAGE` | WHAT |`, one a command.
+void printCommands(std::ostream& out);
 
 // Runs one script on a new app (not yet launched) with the store in options.saveDir;
 // prints one line for its first failure and whatever `dump` prints to `out`. True when
