@@ -13,7 +13,7 @@ if [ ! -d "$EM_CACHE" ]; then
   mv "$EM_CACHE.tmp" "$EM_CACHE"
 fi
 if [ ! -f "$out/build.ninja" ]; then
-  emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --preset web >/dev/null
 fi
 cmake --build "$out" -j "$(nproc)"
 # Debian's python, which has Debian's fonttools.

@@ -13,9 +13,7 @@ missing=$(firtree_missing_packages clang)
 if [ -n "$missing" ]; then firtree_setup clang; fi
 
 BUILD=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIRTREE_WERROR=OFF \
-  -DFIRTREE_SDL=OFF -DFIRTREE_LIBFUZZER=ON \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target fuzz_store fuzz_scene fuzz_play >/dev/null
 
 OUT=$(mktemp -d /tmp/firtree-fuzz-XXXXXX)

@@ -14,7 +14,7 @@ firtree_missing=$(firtree_missing_packages)
 if [ -n "$firtree_missing" ]; then firtree_setup; fi
 # The asan preset's sanitizers, optimised: a Debug build runs the steps several times slower.
 BUILD=build-asan-opt
-cmake --preset asan -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset asan-opt >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target firtree assets >/dev/null
 
 OUT=$(mktemp -d /tmp/firtree-monkey-XXXXXX)
