@@ -1,10 +1,14 @@
-// What a back end (SDL2, browser, headless) provides to the runtime.
+// What a back end (SDL2, browser, headless) does for the runtime: the picture, the sound
+// and the host. A back end's driver also runs the frame loop with the pieces of
+// platform/driver.h (frame pacing, pointer routing, pause); each back end's header says
+// which of these it implements and what it lacks.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/letterbox.h"
 #include "platform/types.h"
 
 namespace eng {
@@ -28,6 +32,21 @@ struct DrawCmd {
 // A colour channel (0 to 1) as the byte a screen shows of it.
 inline unsigned char toByte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
+// The picture: the runtime's draw list on the back end's output.
+class PictureOut {
+ public:
+  virtual ~PictureOut() = default;
+  // Brings the output up to date with the list on the canvas placed by `box` (in output
+  // pixels; nothing is drawn in the bars). False, with the output left as it is, when the
+  // screen would show the same picture as after the last draw.
+  virtual bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) = 0;
+  // The next draw repaints everything (the output was exposed, resized or lost).
+  virtual void invalidate() = 0;
+  // Pictures that the next views draw (Runtime::picturesToPrefetch), to decode ahead where
+  // the back end can.
+  virtual void prefetch(const std::vector<std::string>& names) = 0;
+};
+
 class AudioOut {
  public:
   virtual ~AudioOut() = default;
@@ -37,16 +56,23 @@ class AudioOut {
   virtual void stop(int source) = 0;
   virtual bool isPlaying(int source) const = 0;
   virtual void setVolume(int source, float volume) = 0;
+  // Holds every sound while the app is in the background, and lets them go on after.
+  virtual void pauseAll(bool paused) = 0;
 };
 
+// The frame rate and vsync the game asks for are read from the runtime by the driver
+// (platform/driver.h): the host takes no part in them.
 class HostOut {
  public:
   virtual ~HostOut() = default;
+  // Only addresses that openableURL allows; others are refused with a log line.
   virtual void openURL(const std::string& url) = 0;
   virtual bool online() const = 0;
   virtual std::string language() const = 0;  // "ja", "en", …
   virtual void log(const std::string& line, bool error) = 0;
-  virtual void setFramePacing(int targetFps, int vsyncCount) = 0;
 };
+
+// Only the game's own store page: a scene file cannot send the player elsewhere.
+bool openableURL(const std::string& url);
 
 }  // namespace eng

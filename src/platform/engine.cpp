@@ -105,7 +105,6 @@ SystemLanguage Application::systemLanguage() {
 void Application::SetTargetFrameRate(int fps) {
   if (!rt()) return;
   rt()->targetFrameRate = fps;
-  rt()->host().setFramePacing(fps, rt()->vSyncCount);
 }
 
 int Application::targetFrameRate() { return rt() ? rt()->targetFrameRate : -1; }
@@ -113,7 +112,6 @@ int Application::targetFrameRate() { return rt() ? rt()->targetFrameRate : -1; }
 void QualitySettings::SetVSyncCount(int n) {
   if (!rt()) return;
   rt()->vSyncCount = n;
-  rt()->host().setFramePacing(rt()->targetFrameRate, n);
 }
 
 int QualitySettings::vSyncCount() { return rt() ? rt()->vSyncCount : 1; }

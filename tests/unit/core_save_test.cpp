@@ -2,6 +2,7 @@
 #include "core/AudioManager.h"
 #include "core/Global.h"
 #include "core_app.h"
+#include "platform/driver.h"
 #include "explore/Item.h"
 #include "frontend/AdMobManager.h"
 
@@ -21,8 +22,12 @@ TEST_F(Save, EmptyStoreGivesAFreshStateAndTheFirstMoveWritesAllSeventyKeys) {
   EXPECT_EQ(g->totalItems, 20);
   EXPECT_FALSE(g->load);
   for (const std::string& f : kFlagKeys) EXPECT_FALSE(field<bool>(*g, f)) << f;
-  EXPECT_EQ(host.targetFps, 10);
-  EXPECT_EQ(host.vsyncCount, 0);
+  // The game's own pacing, as the frame loops read it: 10 frames a second, no vsync.
+  eng::FramePacer pacer(*rt);
+  pacer.restart(0);
+  pacer.nextSlot(0);
+  EXPECT_DOUBLE_EQ(pacer.nextDue(), 0.1);
+  EXPECT_FALSE(pacer.vsync());
 
   eng::PrefStore disk = onDisk();
   EXPECT_EQ(disk.values().size(), 70u);  // 20 + 10 + presentScene + se + bgm + 37 flags; no "jpn"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/driver.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/runtime.h"
@@ -391,21 +392,94 @@ TEST_F(EngineTest, AFrameIsPresentedWhenAnyDrawnPropertyChanged) {
   EXPECT_TRUE(rt->drawChanged());
 }
 
-TEST_F(EngineTest, AStaleHandleIsReportedOncePerTypeInDebugBuilds) {
+// A write through a stale handle lands on a stand-in, never on a live component, in every
+// build; debug builds also report it, once per type.
+TEST_F(EngineTest, AStaleHandleReadsAsGoneAndIsReportedOncePerTypeInDebugBuilds) {
   file("scenes/S", R"({"name": "S", "children": []})");
   boot("S");
-  auto gauge = std::make_shared<Gauge>();
-  Ref<Gauge> stale(gauge);
+  auto holder = std::make_shared<GameObject>();
+  auto gauge = std::make_shared<Gauge>(), other = std::make_shared<Gauge>();
+  holder->addComponent(gauge);
+  holder->addComponent(other);
+  Ref<Gauge> stale(gauge), live(other);
+  EXPECT_TRUE(stale);
+  holder->removeComponent(gauge.get());
   gauge.reset();
   host.lines.clear();
+  EXPECT_FALSE(stale);
+  EXPECT_EQ(stale.get(), nullptr);
   stale->level = 1;
   stale->level = 2;
   Ref<Gauge>()->level = 3;
+  EXPECT_TRUE(live);
+  EXPECT_EQ(live->level, 0);
 #ifdef NDEBUG
-  const size_t expected = 0;
+  EXPECT_TRUE(host.lines.empty());
 #else
-  const size_t expected = 1;
+  ASSERT_EQ(host.lines.size(), 1u);
+  EXPECT_NE(host.lines[0].find("ERROR: a Gauge handle without a target"), std::string::npos) << host.lines[0];
 #endif
-  ASSERT_EQ(host.lines.size(), expected);
-  for (const auto& line : host.lines) EXPECT_NE(line.find("ERROR: a Gauge handle without a target"), std::string::npos) << line;
+}
+
+// Frame slots at the game's rate: a frame between slots (a tap) leaves them as they are,
+// and a late frame starts them afresh instead of bursting.
+TEST_F(EngineTest, FrameSlotsFollowTheGamesRateAndALateFrameBringsNoBurst) {
+  file("scenes/S", R"({"name": "S", "children": []})");
+  boot("S");
+  FramePacer pacer(*rt);
+  pacer.restart(10);
+  pacer.nextSlot(10);
+  EXPECT_DOUBLE_EQ(pacer.nextDue(), 10 + 1.0 / kDefaultFps);  // before the game sets a rate
+  Application::SetTargetFrameRate(10);
+  QualitySettings::SetVSyncCount(0);
+  EXPECT_FALSE(pacer.vsync());
+  pacer.restart(0);
+  EXPECT_TRUE(pacer.due(0));
+  EXPECT_FLOAT_EQ(pacer.frameTime(0), 0);
+  pacer.nextSlot(0);
+  EXPECT_FALSE(pacer.due(0.05));
+  EXPECT_FLOAT_EQ(pacer.frameTime(0.05), 0.05f);  // a tap's frame
+  EXPECT_TRUE(pacer.due(0.1));
+  EXPECT_FLOAT_EQ(pacer.frameTime(0.1), 0.05f);
+  pacer.nextSlot(0.1);
+  EXPECT_DOUBLE_EQ(pacer.nextDue(), 0.2);
+  EXPECT_FLOAT_EQ(pacer.frameTime(2), kMaxFrameTime);  // stalled
+  pacer.nextSlot(2);
+  EXPECT_DOUBLE_EQ(pacer.nextDue(), 2.1);
+  pacer.bringForward(2.05);
+  EXPECT_DOUBLE_EQ(pacer.nextDue(), 2.05);
+  pacer.bringForward(3);
+  EXPECT_DOUBLE_EQ(pacer.nextDue(), 2.05);
+}
+
+// The canvas at half size below a 100-unit bar: window (x, y) is canvas (2x, 2y - 200).
+TEST_F(EngineTest, OnePointerAtATimeReachesTheGameAndAPressInABarNone) {
+  file("scenes/S", kButtonScene);
+  boot("S");
+  rt->frame(0.1f);
+  take();
+  PointerRouter router(*rt);
+  const Letterbox box{0, 100, 0.5f};
+  struct Step {
+    PointerPhase phase;
+    int pointer;
+    float x, y;
+    bool reaches;
+  } steps[] = {
+      {PointerPhase::Down, 1, 25, 50, false},   // in the bar
+      {PointerPhase::Up, 1, 25, 125, false},    // no press to end
+      {PointerPhase::Move, 1, 25, 125, false},
+      {PointerPhase::Down, 1, 25, 125, true},
+      {PointerPhase::Down, 2, 25, 125, false},  // a second finger
+      {PointerPhase::Move, 2, 30, 125, false},
+      {PointerPhase::Up, 2, 25, 125, false},
+      {PointerPhase::Move, 1, 25, 40, true},    // into the bar, still the same press
+      {PointerPhase::Up, 1, 25, 125, true},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(router.route(s.phase, s.pointer, s.x, s.y, box), s.reaches)
+        << static_cast<int>(s.phase) << " " << s.pointer << " at " << s.x << ", " << s.y;
+  EXPECT_FALSE(router.pressed());
+  rt->frame(0.1f);
+  EXPECT_EQ(probe("a")->hits, 1);  // one tap, from the first finger
 }

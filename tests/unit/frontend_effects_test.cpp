@@ -1,4 +1,5 @@
 // The splash fade, the black cover and the pulse, frame by frame on the 0.1 s clock.
+#include <algorithm>
 #include <cmath>
 
 #include "frontend/FadeInScreen.h"
@@ -90,16 +91,24 @@ TEST_F(EffectsTest, CoverOfZeroSecondsIsClearAtOnce) {
   EXPECT_FLOAT_EQ(live<FadeInScreen>()->alpha, 0);
 }
 
-TEST_F(EffectsTest, ShinePulsesAlongTheSineKeepingItsColour) {
-  EXPECT_FLOAT_EQ(live<Shine>()->a, 0);
-  for (int frame = 1; frame <= 13; ++frame) {
+// At the default speed a cycle lasts about 1.26 s: the picture fades in to full and out
+// again in the first half and is not drawn in the second, in its own colour throughout.
+TEST_F(EffectsTest, ShinePulsesInAndOutThenHidesForHalfACycleKeepingItsColour) {
+  std::string seen;
+  float peak = 0;
+  for (int frame = 1; frame <= 26; ++frame) {  // 0.1 s each
     frames(1);
-    EXPECT_NEAR(shineAlpha(), std::sin(0.5f * frame), 1e-4f) << "frame " << frame;
+    const eng::DrawCmd* drawn = nullptr;
+    for (const auto& c : rt->drawList())
+      if (c.kind == eng::DrawCmd::Kind::Box && c.color.r == 1 && std::abs(c.color.g - 0x80 / 255.0f) < 1e-6f &&
+          c.color.b == 0)
+        drawn = &c;
+    const bool visible = drawn && eng::toByte(drawn->color.a) > 0;
+    seen += visible ? 'y' : 'n';
+    if (frame <= 6 && drawn) peak = std::max(peak, drawn->color.a);
   }
-  const eng::Color c = rt->find("shine").GetComponent<eng::Image>()->color;
-  EXPECT_FLOAT_EQ(c.r, 1);
-  EXPECT_FLOAT_EQ(c.g, 0x80 / 255.0f);
-  EXPECT_FLOAT_EQ(c.b, 0);
+  EXPECT_EQ(seen, "yyyyyynnnnnnyyyyyynnnnnnny");
+  EXPECT_GT(peak, 0.99f);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ eng::Key keyOf(int code) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer(int phase, float x, float y) {
-  if (theApp) theApp->pointer(static_cast<eng::web::PointerPhase>(phase), x, y);
+  if (theApp) theApp->pointer(static_cast<eng::PointerPhase>(phase), x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_key(int code, int down) {
@@ -133,7 +133,8 @@ namespace {
 bool webPicture(const std::vector<eng::DrawCmd>& cmds, const std::string&, const std::string& outPng, std::string*) {
   static eng::web::WebCanvas canvas;
   jsShotBegin();
-  canvas.draw(cmds, eng::Letterbox{}, true);
+  canvas.invalidate();
+  canvas.draw(cmds, eng::Letterbox{});
   jsShotEnd(outPng.c_str());
   return true;
 }

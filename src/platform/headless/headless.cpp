@@ -80,6 +80,7 @@ void HeadlessAudio::stop(int source) {
 }
 
 void HeadlessAudio::advance(float seconds) {
+  if (paused_) return;
   now_ += seconds;
   channels_.erase(std::remove_if(channels_.begin(), channels_.end(),
                                  [this](auto& c) { return c.oneShot && c.endsAt <= now_; }),
@@ -112,9 +113,29 @@ std::vector<std::string> HeadlessAudio::oneShotsSounding() const {
   return out;
 }
 
+void HeadlessHost::openURL(const std::string& url) {
+  if (!openableURL(url)) {
+    log("refused to open " + url, true);
+    return;
+  }
+  urls.push_back(url);
+}
+
 void HeadlessHost::log(const std::string& line, bool error) {
   lines.push_back((error ? "ERROR: " : "LOG: ") + line);
   if (echo) std::cerr << lines.back() << "\n";
+}
+
+bool HeadlessPicture::draw(const std::vector<DrawCmd>& cmds, const Letterbox&) {
+  if (!whole_ && cmds == shown) return false;
+  whole_ = false;
+  shown = cmds;
+  ++draws;
+  return true;
+}
+
+void HeadlessPicture::prefetch(const std::vector<std::string>& names) {
+  prefetched.insert(prefetched.end(), names.begin(), names.end());
 }
 
 }  // namespace eng

@@ -1,4 +1,8 @@
-// The back end for tests and tools: no window, no device; everything is recorded.
+// The headless back end, for tests and tools: no window, no device; everything is
+// recorded. Implements platform/backend.h: the picture (HeadlessPicture keeps the list
+// drawn), the sound (HeadlessAudio, on a clock of its own), the host (HeadlessHost).
+// Lacks pictures (nothing is rasterised: `firtree shot` takes them through
+// platform/picture.h), vsync and decoding ahead (both have nothing to act on).
 #pragma once
 
 #include <map>
@@ -24,6 +28,8 @@ class HeadlessAudio : public AudioOut {
   void stop(int source) override;
   bool isPlaying(int source) const override;
   void setVolume(int source, float volume) override;
+  // While paused the clock stands still: no one-shot ends.
+  void pauseAll(bool paused) override { paused_ = paused; }
   void advance(float seconds);
 
   std::vector<Started> started;  // in order
@@ -46,27 +52,37 @@ class HeadlessAudio : public AudioOut {
   std::string root_;
   std::map<std::string, double> lengths_;  // of the clips read so far, by name
   double now_ = 0;
+  bool paused_ = false;
   std::vector<Channel> channels_;
 };
 
 class HeadlessHost : public HostOut {
  public:
-  void openURL(const std::string& url) override { urls.push_back(url); }
+  void openURL(const std::string& url) override;
   bool online() const override { return isOnline; }
   std::string language() const override { return lang; }
   void log(const std::string& line, bool error) override;
-  void setFramePacing(int fps, int vsync) override {
-    targetFps = fps;
-    vsyncCount = vsync;
-  }
 
   bool isOnline = true;
   std::string lang = "ja";
   bool echo = false;  // also print log lines to stderr
-  std::vector<std::string> urls;
+  std::vector<std::string> urls;  // opened, in order
   std::vector<std::string> lines;  // "LOG: …" and "ERROR: …"
-  int targetFps = -1;
-  int vsyncCount = 1;
+};
+
+// Keeps the last list drawn, as the screen would show it.
+class HeadlessPicture : public PictureOut {
+ public:
+  bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
+  void invalidate() override { whole_ = true; }
+  void prefetch(const std::vector<std::string>& names) override;
+
+  std::vector<DrawCmd> shown;
+  int draws = 0;  // that changed what is shown
+  std::vector<std::string> prefetched;  // every name asked for, in order
+
+ private:
+  bool whole_ = true;
 };
 
 }  // namespace eng

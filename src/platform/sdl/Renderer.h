@@ -25,14 +25,14 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace eng::sdl {
 
-class Renderer {
+class Renderer : public PictureOut {
  public:
   using LogFn = std::function<void(const std::string& line)>;
 
   // `logError` gets one line per missing or broken picture or font. Textures beyond
   // `textureBudget` bytes are released, least recently drawn first (0: a share of the RAM).
   Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError, size_t textureBudget = 0);
-  ~Renderer();
+  ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
@@ -40,12 +40,12 @@ class Renderer {
   // pixels; nothing is drawn in the bars), ready to present. False, with the output left as
   // it is, when the screen would show the same picture as after the last draw (including a
   // change below what it can show, such as a fully transparent cover fading on).
-  bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box);
+  bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
   // The next draw repaints everything (the window was exposed or resized).
-  void invalidate() { full_ = true; }
+  void invalidate() override { full_ = true; }
   // Decodes these pictures on a thread of its own, so that drawing them later need not
   // wait for them. What waits undrawn is kept up to a limit, the oldest let go first.
-  void prefetch(const std::vector<std::string>& names);
+  void prefetch(const std::vector<std::string>& names) override;
   // Makes textures of a few pictures decoded ahead: for the frames that draw nothing.
   void uploadAhead();
   // Forgets every texture (after the device lost them); the next draw repaints everything.

@@ -32,8 +32,7 @@ class SdlAudio : public AudioOut {
 
   // No device: nothing is heard, but the music source still reads as playing until stopped.
   bool silent() const { return !open_; }
-  // Holds every sound while the app is in the background.
-  void pauseAll(bool paused);
+  void pauseAll(bool paused) override;
 
  private:
   struct Channel {

@@ -17,6 +17,10 @@ std::string systemLanguage() {
 SdlHost::SdlHost(std::string language) : language_(language.empty() ? systemLanguage() : std::move(language)) {}
 
 void SdlHost::openURL(const std::string& url) {
+  if (!openableURL(url)) {
+    log("refused to open " + url, true);
+    return;
+  }
   if (SDL_OpenURL(url.c_str()) != 0) log("cannot open " + url + ": " + SDL_GetError(), true);
 }
 
@@ -28,11 +32,6 @@ void SdlHost::log(const std::string& line, bool error) {
     return;
   }
   std::cout << line << std::endl;
-}
-
-void SdlHost::setFramePacing(int targetFps, int vsyncCount) {
-  targetFps_ = targetFps;
-  vsyncCount_ = vsyncCount;
 }
 
 }  // namespace eng::sdl

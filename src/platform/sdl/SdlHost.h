@@ -17,15 +17,9 @@ class SdlHost : public HostOut {
   bool online() const override;
   std::string language() const override { return language_; }
   void log(const std::string& line, bool error) override;
-  void setFramePacing(int targetFps, int vsyncCount) override;
-
-  int targetFps() const { return targetFps_; }
-  int vsyncCount() const { return vsyncCount_; }
 
  private:
   std::string language_;
-  int targetFps_ = -1;
-  int vsyncCount_ = 1;
 };
 
 // The first preferred language of the system as a two-letter code ("ja", "en", …);

@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
-#include "platform/runtime.h"
+#include "platform/driver.h"
 #include "platform/letterbox.h"
+#include "platform/runtime.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHost.h"
@@ -21,8 +23,7 @@ namespace eng::sdl {
 namespace {
 
 constexpr int kStartWidth = 540, kStartHeight = 960;
-constexpr float kMaxFrameTime = 1.0f / 3;  // a stalled frame does not jump the game ahead
-constexpr int kDefaultFps = 60;           // until the game sets its own rate
+constexpr int64_t kMouse = -1;  // the mouse's pointer; fingers have their own ids
 
 // Set by a hang-up or quit signal; the frame loop quits on it (SDL turns INT and TERM into
 // its own quit event). A signal handler can reach nothing else.
@@ -98,9 +99,11 @@ class App {
   App(SDL_Window* win, SDL_Renderer* sr, const WindowOptions& o, SdlAudio& audio, SdlHost& host)
       : win_(win),
         sr_(sr),
-        audio_(audio),
         renderer_(sr, o.assetRoot, [&host](const std::string& line) { host.log(line, true); }),
-        rt_(RuntimeOptions{o.assetRoot, o.storePath.empty() ? defaultStorePath(host) : o.storePath}, audio, host) {}
+        rt_(RuntimeOptions{o.assetRoot, o.storePath.empty() ? defaultStorePath(host) : o.storePath}, audio, host),
+        pacer_(rt_),
+        router_(rt_),
+        pause_(rt_, audio) {}
 
   // A lost display connection ends the process from inside the display library (exit):
   // the quit steps still run, from an exit hook.
@@ -111,23 +114,20 @@ class App {
 
   void run(const std::string& scene) {
     rt_.start(scene);
-    double last = seconds(), next = last;
+    pacer_.restart(seconds());
     while (running_) {
       input_ = false;
-      waitEvents(next);
+      waitEvents();
       if (quitSignal) quit();
       const double now = seconds();
-      if (!running_ || paused_ || (now < next && !input_)) {
-        if (paused_) last = next = now;
+      if (!running_ || pause_.paused() || (!pacer_.due(now) && !input_)) {
+        if (pause_.paused()) pacer_.restart(now);
         continue;
       }
       // A tap is answered at once, in a frame of its own length; the frame slots go on as
       // they were.
-      frame(static_cast<float>(std::min<double>(now - last, kMaxFrameTime)));
-      last = now;
-      if (now < next) continue;
-      const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
-      next = next + period < now ? now + period : next + period;  // late: no burst of frames
+      frame(pacer_.frameTime(now));
+      if (pacer_.due(now)) pacer_.nextSlot(now);
     }
   }
 
@@ -154,7 +154,7 @@ class App {
   }
 
   void applyVSync() {
-    const bool on = rt_.vSyncCount > 0;
+    const bool on = pacer_.vsync();
     if (on == vsync_) return;
     vsync_ = on;
     SDL_RenderSetVSync(sr_, on ? 1 : 0);
@@ -162,10 +162,11 @@ class App {
 
   // Sleeps until the next frame is due or an event comes; while paused, until an event or
   // a short while, so that a quit signal is seen.
-  void waitEvents(double next) {
+  void waitEvents() {
     SDL_Event e;
     constexpr int kPausedWaitMs = 250;
-    const int ms = paused_ ? kPausedWaitMs : std::max(0, static_cast<int>(std::ceil((next - seconds()) * 1000)));
+    const int ms = pause_.paused() ? kPausedWaitMs
+                                   : std::max(0, static_cast<int>(std::ceil((pacer_.nextDue() - seconds()) * 1000)));
     if (!SDL_WaitEventTimeout(&e, ms)) return;
     handle(e);
     while (running_ && SDL_PollEvent(&e)) handle(e);
@@ -209,53 +210,34 @@ class App {
 
   void mouseEvent(const SDL_Event& e) {
     if (e.type == SDL_MOUSEMOTION) {
-      if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) pointer(PointerPhase::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        pointer(PointerPhase::Move, kMouse, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       return;
     }
     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;  // touches: fingers
-    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    if (down == mouseDown_) return;
-    mouseDown_ = pointer(down ? PointerPhase::Down : PointerPhase::Up, static_cast<float>(e.button.x),
-                         static_cast<float>(e.button.y)) && down;
+    pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, kMouse,
+            static_cast<float>(e.button.x), static_cast<float>(e.button.y));
   }
 
-  // One finger at a time drives the pointer; others are ignored.
   void fingerEvent(const SDL_TouchFingerEvent& f) {
     int w = 0, h = 0;
     SDL_GetWindowSize(win_, &w, &h);
-    const float x = f.x * static_cast<float>(w), y = f.y * static_cast<float>(h);
-    if (f.type == SDL_FINGERDOWN) {
-      if (finger_ < 0 && pointer(PointerPhase::Down, x, y)) finger_ = f.fingerId;
-      return;
-    }
-    if (f.fingerId != finger_) return;
-    pointer(f.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move, x, y);
-    if (f.type == SDL_FINGERUP) finger_ = -1;
+    const PointerPhase phase = f.type == SDL_FINGERDOWN ? PointerPhase::Down
+                               : f.type == SDL_FINGERUP ? PointerPhase::Up
+                                                        : PointerPhase::Move;
+    pointer(phase, f.fingerId, f.x * static_cast<float>(w), f.y * static_cast<float>(h));
   }
 
-  enum class PointerPhase { Down, Move, Up };
-
-  // A press in a bar reaches nothing and is not passed on; once pressed, moves and the
-  // release go on wherever they are (off the canvas they hit no control).
-  bool pointer(PointerPhase phase, float wx, float wy) {
+  // (wx, wy) in window units.
+  void pointer(PointerPhase phase, int64_t id, float wx, float wy) {
     int w = 0, h = 0;
     SDL_GetWindowSize(win_, &w, &h);
-    Vec2 p;
-    const bool inside = windowToCanvas(fitCanvas(static_cast<float>(w), static_cast<float>(h)), wx, wy, p);
-    if (phase == PointerPhase::Down && !inside) return false;
-    if (phase == PointerPhase::Down) rt_.pointerDown(p);
-    if (phase == PointerPhase::Move) rt_.pointerMove(p);
-    if (phase == PointerPhase::Up) rt_.pointerUp(p);
-    input_ = input_ || phase != PointerPhase::Move;  // a drag follows the frame slots
-    return true;
+    const Letterbox box = fitCanvas(static_cast<float>(w), static_cast<float>(h));
+    if (router_.route(phase, id, wx, wy, box) && phase != PointerPhase::Move) input_ = true;  // a drag follows the frame slots
   }
 
   void setPaused(bool paused) {
-    if (paused == paused_) return;
-    paused_ = paused;
-    audio_.pauseAll(paused);
-    rt_.pause(paused);
-    dirty_ = true;
+    if (pause_.set(paused)) dirty_ = true;
   }
 
   void quit() {
@@ -266,12 +248,13 @@ class App {
 
   SDL_Window* win_;
   SDL_Renderer* sr_;
-  SdlAudio& audio_;
   Renderer renderer_;
   Runtime rt_;
-  bool running_ = true, paused_ = false, dirty_ = true, mouseDown_ = false, vsync_ = false;
+  FramePacer pacer_;
+  PointerRouter router_;
+  PauseSwitch pause_;
+  bool running_ = true, dirty_ = true, vsync_ = false;
   bool input_ = false;  // a pointer or key event came in since the last wait began
-  SDL_FingerID finger_ = -1;
 };
 
 App* App::running = nullptr;

@@ -1,5 +1,9 @@
-// The game in a window (desktop) or full screen (phones): events in, frames paced at the
-// game's frame rate, drawing only when something changed.
+// The SDL2 back end: the game in a window (desktop) or full screen (phones).
+// Implements all of platform/backend.h: the picture (sdl/Renderer, which decodes the next
+// views' pictures ahead on a thread), the sound (sdl/SdlAudio, silent without a device),
+// the host (sdl/SdlHost). Its loop paces frames at the game's rate, takes vsync as the
+// game sets it, draws only when something changed, and routes mouse and fingers.
+// Lacks nothing of the contract.
 #pragma once
 
 #include <string>

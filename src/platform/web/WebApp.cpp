@@ -3,7 +3,6 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 
 #include "platform/letterbox.h"
 
@@ -11,14 +10,16 @@ namespace eng::web {
 
 namespace {
 
-constexpr double kMaxFrameTime = 1.0 / 3;  // a stalled tab does not jump the game ahead
-constexpr int kDefaultFps = 60;            // until the game sets its own rate
 constexpr double kFrameSlack = 0.012;      // the animation frame is asked for this early
 
 }  // namespace
 
 WebApp::WebApp(const std::string& assetRoot)
-    : store_("/store/store.json", host_), rt_(RuntimeOptions{assetRoot, store_.path(), "SplashScene"}, audio_, host_) {}
+    : store_("/store/store.json", host_),
+      rt_(RuntimeOptions{assetRoot, store_.path(), "SplashScene"}, audio_, host_),
+      pacer_(rt_),
+      router_(rt_),
+      pause_(rt_, audio_) {}
 
 void WebApp::run(const std::string& scene) {
   store_.load();
@@ -30,16 +31,16 @@ void WebApp::run(const std::string& scene) {
 // One animation frame when the game's next frame is due: between frames the page sleeps
 // (no animation frames at the display's rate), and a hidden page asks for none.
 void WebApp::schedule(double now) {
-  if (paused_ || scheduled_) return;
+  if (pause_.paused() || scheduled_) return;
   scheduled_ = true;
-  const double wait = next_ - now;
+  const double wait = pacer_.nextDue() - now;
   if (wait > kFrameSlack) timer_ = emscripten_set_timeout(&WebApp::wake, (wait - kFrameSlack) * 1000, this);
   else emscripten_request_animation_frame(&WebApp::tick, this);
 }
 
 // Something happened (a tap, a picture decoded): its frame comes at the next animation frame.
 void WebApp::soon() {
-  next_ = std::min(next_, emscripten_get_now() / 1000);
+  pacer_.bringForward(emscripten_get_now() / 1000);
   if (!scheduled_ || timer_ == 0) return schedule(emscripten_get_now() / 1000);
   emscripten_clear_timeout(timer_);
   wake(this);
@@ -60,44 +61,34 @@ int WebApp::tick(double nowMs, void* self) {
 }
 
 void WebApp::frame(double now) {
-  if (paused_) return;
-  if (last_ < 0) last_ = next_ = now;
-  if (canvas_.takeStale()) dirty_ = whole_ = true;
-  if (now >= next_) {
-    rt_.frame(static_cast<float>(std::min(now - last_, kMaxFrameTime)));
+  if (pause_.paused()) return;
+  if (fresh_) pacer_.restart(now);
+  fresh_ = false;
+  if (canvas_.takeStale()) {
+    canvas_.invalidate();
+    dirty_ = true;
+  }
+  if (pacer_.due(now)) {
+    rt_.frame(pacer_.frameTime(now));
     store_.save();
-    last_ = now;
-    const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
-    next_ = next_ + period < now ? now + period : next_ + period;  // late: no burst of frames
+    pacer_.nextSlot(now);
     dirty_ = dirty_ || rt_.drawChanged();
   }
   if (!dirty_) return;
-  canvas_.draw(rt_.drawList(), letterbox(), whole_);
-  dirty_ = whole_ = false;
+  canvas_.draw(rt_.drawList(), letterbox());
+  dirty_ = false;
+}
+
+void WebApp::repaintWhole() {
+  canvas_.invalidate();
+  canvas_.draw(rt_.drawList(), letterbox());
 }
 
 Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.height()); }
 
-// A press in a bar reaches nothing; once pressed, moves and the release go on wherever
-// they are (the page captures the pointer, so a press that leaves the canvas still ends).
+// The page captures the pointer, so a press that leaves the canvas still ends.
 void WebApp::pointer(PointerPhase phase, float x, float y) {
-  Vec2 p;
-  const bool inside = windowToCanvas(letterbox(), x, y, p);
-  if (phase == PointerPhase::Down) {
-    if (!inside || pressed_) return;
-    pressed_ = true;
-    rt_.pointerDown(p);
-    soon();
-    return;
-  }
-  if (!pressed_) return;
-  if (phase == PointerPhase::Move) {
-    rt_.pointerMove(p);
-    return;
-  }
-  pressed_ = false;
-  rt_.pointerUp(p);
-  soon();
+  if (router_.route(phase, 0, x, y, letterbox()) && phase != PointerPhase::Move) soon();
 }
 
 void WebApp::key(Key k, bool down) {
@@ -109,14 +100,11 @@ void WebApp::key(Key k, bool down) {
 // Hidden (another tab, the home screen, the page going away): sounds held, the game
 // paused and its store written; back: on from where it was.
 void WebApp::setVisible(bool visible) {
-  if (visible != paused_) return;
-  paused_ = !visible;
-  audio_.pauseAll(paused_);
-  rt_.pause(paused_);
+  if (!pause_.set(!visible)) return;
   store_.save();
-  last_ = -1;
-  dirty_ = whole_ = true;
-  if (!paused_) soon();
+  fresh_ = dirty_ = true;
+  canvas_.invalidate();
+  if (visible) soon();
 }
 
 }  // namespace eng::web

@@ -17,9 +17,7 @@ class WebAudio : public AudioOut {
   void stop(int source) override;
   bool isPlaying(int source) const override;
   void setVolume(int source, float volume) override;
-
-  // Holds every sound while the page is hidden.
-  void pauseAll(bool paused);
+  void pauseAll(bool paused) override;
 
  private:
   bool valid(const std::string& clip);

@@ -50,12 +50,13 @@ float WebCanvas::height() const { return jsHeight(); }
 
 bool WebCanvas::takeStale() { return jsTakeStale() != 0; }
 
-void WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, bool whole) {
+bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   const std::vector<DrawCmd>& list = repaint_.take(cmds);
   std::vector<Shape> shapes;
   for (const DrawCmd& c : list) shapes.push_back(shape(c, box));
-  const std::vector<Rect>& areas = repaint_.areas(std::move(shapes), box, whole);
-  if (areas.empty()) return;  // the screen would show the same picture
+  const std::vector<Rect>& areas = repaint_.areas(std::move(shapes), box, whole_);
+  whole_ = false;
+  if (areas.empty()) return false;  // the screen would show the same picture
   for (const Rect& a : areas) {
     // Whole output pixels round the area, so that nothing is left half painted.
     const Rect out = toOutput(a, box);
@@ -68,6 +69,7 @@ void WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, boo
   }
   repaint_.shown();
   if (layouts_.size() > 512) layouts_.clear();
+  return true;
 }
 
 void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {

@@ -13,7 +13,7 @@
 
 namespace eng::web {
 
-class WebCanvas {
+class WebCanvas : public PictureOut {
  public:
   WebCanvas();
 
@@ -22,8 +22,11 @@ class WebCanvas {
   float height() const;
   // Draws the list on the canvas placed by `box`, nothing in the bars: only the parts
   // that differ from what the canvas shows (none when the screen would show the same
-  // picture), or with `whole` (or a moved canvas) all of it.
-  void draw(const std::vector<DrawCmd>& cmds, const Letterbox& box, bool whole);
+  // picture), or after invalidate() (or on a moved canvas) all of it.
+  bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
+  void invalidate() override { whole_ = true; }
+  // The browser decodes a picture when it is first drawn: nothing is decoded ahead.
+  void prefetch(const std::vector<std::string>&) override {}
   // True once (then false) when something drawn before looks different now: a picture
   // finished loading, the page was resized.
   bool takeStale();
@@ -52,6 +55,7 @@ class WebCanvas {
   FontMetrics metrics_;
   std::map<std::string, Layout> layouts_;
   Repaint repaint_;
+  bool whole_ = true;
 };
 
 }  // namespace eng::web

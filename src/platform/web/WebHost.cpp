@@ -4,8 +4,6 @@
 
 #include <cctype>
 
-#include "build_settings.h"
-
 namespace eng::web {
 
 namespace {
@@ -21,9 +19,8 @@ EM_JS(void, jsLog, (const char* line, int error), {
 
 }  // namespace
 
-// Only the game's own store page: a scene file cannot send the player elsewhere.
 void WebHost::openURL(const std::string& url) {
-  if (url != build_settings::kStoreUrl) {
+  if (!openableURL(url)) {
     log("refused to open " + url, true);
     return;
   }
@@ -43,10 +40,5 @@ std::string WebHost::language() const {
 }
 
 void WebHost::log(const std::string& line, bool error) { jsLog(line.c_str(), error ? 1 : 0); }
-
-void WebHost::setFramePacing(int targetFps, int vsyncCount) {
-  targetFps_ = targetFps;
-  (void)vsyncCount;  // the browser paces frames to the display
-}
 
 }  // namespace eng::web

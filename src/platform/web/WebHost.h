@@ -1,5 +1,5 @@
-// The page as the app's host: console logging, the store page in a new tab, the
-// browser's language and online state.
+// The page as the app's host (platform/backend.h's HostOut): console logging, the store
+// page in a new tab, the browser's language and online state.
 #pragma once
 
 #include <string>
@@ -14,12 +14,6 @@ class WebHost : public HostOut {
   bool online() const override;
   std::string language() const override;
   void log(const std::string& line, bool error) override;
-  void setFramePacing(int targetFps, int vsyncCount) override;
-
-  int targetFps() const { return targetFps_; }
-
- private:
-  int targetFps_ = -1;
 };
 
 }  // namespace eng::web

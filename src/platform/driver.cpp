@@ -1,0 +1,50 @@
+#include "platform/driver.h"
+
+#include <algorithm>
+
+#include "platform/runtime.h"
+
+namespace eng {
+
+float FramePacer::frameTime(double now) {
+  const double dt = std::min(now - last_, static_cast<double>(kMaxFrameTime));
+  last_ = now;
+  return static_cast<float>(dt);
+}
+
+void FramePacer::nextSlot(double now) {
+  const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
+  next_ = next_ + period < now ? now + period : next_ + period;
+}
+
+bool FramePacer::vsync() const { return rt_.vSyncCount > 0; }
+
+bool PointerRouter::route(PointerPhase phase, int64_t pointer, float x, float y, const Letterbox& box) {
+  Vec2 p;
+  const bool inside = windowToCanvas(box, x, y, p);
+  if (phase == PointerPhase::Down) {
+    if (!inside || pressed_) return false;
+    pressed_ = true;
+    owner_ = pointer;
+    rt_.pointerDown(p);
+    return true;
+  }
+  if (!pressed_ || pointer != owner_) return false;
+  if (phase == PointerPhase::Move) {
+    rt_.pointerMove(p);
+    return true;
+  }
+  pressed_ = false;
+  rt_.pointerUp(p);
+  return true;
+}
+
+bool PauseSwitch::set(bool paused) {
+  if (paused == paused_) return false;
+  paused_ = paused;
+  audio_.pauseAll(paused);
+  rt_.pause(paused);
+  return true;
+}
+
+}  // namespace eng
