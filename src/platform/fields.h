@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -66,5 +67,25 @@ template <class F>
 struct FieldTraits<std::vector<F>> {
   static constexpr FieldKind kind{FieldTraits<F>::kind.base, true, FieldTraits<F>::kind.component};
 };
+
+// Calls fn with the type a field of that kind holds, as std::type_identity<T>: the one
+// switch from a kind back to its type. Component fields are seen as RefBase.
+template <class Fn>
+decltype(auto) withFieldType(FieldBase base, Fn&& fn) {
+  switch (base) {
+    case FieldBase::Float: return fn(std::type_identity<float>{});
+    case FieldBase::Bool: return fn(std::type_identity<bool>{});
+    case FieldBase::String: return fn(std::type_identity<std::string>{});
+    case FieldBase::Object: return fn(std::type_identity<Obj>{});
+    case FieldBase::Component: return fn(std::type_identity<RefBase>{});
+    case FieldBase::Sprite: return fn(std::type_identity<Sprite>{});
+    case FieldBase::Clip: return fn(std::type_identity<AudioClip>{});
+    case FieldBase::Color: return fn(std::type_identity<Color>{});
+    case FieldBase::Bindings: return fn(std::type_identity<Bindings>{});
+    case FieldBase::AnimClip: return fn(std::type_identity<std::shared_ptr<const AnimationClip>>{});
+    case FieldBase::Int: break;
+  }
+  return fn(std::type_identity<int>{});
+}
 
 }  // namespace eng

@@ -1,4 +1,5 @@
-// Scene data: reading, checking and instantiating scene files and templates.
+// Scene data: reading, checking and instantiating scene files and templates (the jobs
+// live in loader_read, loader_check and loader_build).
 #pragma once
 
 #include <map>
