@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/utf8.h"
+
 namespace play {
 
 namespace {
@@ -22,24 +24,6 @@ bool readQuoted(const std::string& line, size_t& i, std::string& out, std::strin
   }
   error = "an unclosed string";
   return false;
-}
-
-// The column (from 1) of the first byte that does not belong to well-formed UTF-8, or 0.
-size_t badUtf8At(const std::string& line) {
-  for (size_t i = 0; i < line.size();) {
-    const auto c = static_cast<unsigned char>(line[i]);
-    const size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > line.size()) return i + 1;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return i + 1;
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    const auto d = static_cast<unsigned char>(len > 1 ? line[i + 1] : 0);
-    if ((len == 2 && c < 0xC2) || (len == 3 && c == 0xE0 && d < 0xA0) || (len == 3 && c == 0xED && d >= 0xA0) ||
-        (len == 4 && c == 0xF0 && d < 0x90) || (len == 4 && (c > 0xF4 || (c == 0xF4 && d >= 0x90))))
-      return i + 1;
-    i += len;
-  }
-  return 0;
 }
 
 std::string hexByte(unsigned char c) {
@@ -83,9 +67,9 @@ Script parseScript(const std::string& file, const std::string& text, const Gramm
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     const std::string at = file + ":" + std::to_string(n) + ": ";
-    if (const size_t col = badUtf8At(line)) {
-      errors.push_back(at + "expected UTF-8 text, got the byte " + hexByte(static_cast<unsigned char>(line[col - 1])) +
-                       " at column " + std::to_string(col));
+    if (const size_t bad = eng::badUtf8At(line); bad != std::string::npos) {
+      errors.push_back(at + "expected UTF-8 text, got the byte " + hexByte(static_cast<unsigned char>(line[bad])) +
+                       " at column " + std::to_string(bad + 1));
       continue;
     }
     std::vector<Token> tokens;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace eng {
 
 namespace {
@@ -12,26 +14,13 @@ struct Char {
   size_t begin, end;  // byte range in the paragraph
 };
 
-// Decodes UTF-8; a malformed byte becomes one replacement character, so nothing is lost.
+// A malformed byte becomes one replacement character, so nothing is lost.
 std::vector<Char> decode(std::string_view s) {
   std::vector<Char> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len != 0 && i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      ok = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (!ok) {
-      len = 1;
-      cp = 0xFFFD;
-    }
-    out.push_back({cp, i, i + len});
-    i += len;
+  for (size_t i = 0; i < s.size();) {
+    const Utf8Char c = utf8At(s, i);
+    out.push_back({c.cp, i, i + c.len});
+    i += c.len;
   }
   return out;
 }

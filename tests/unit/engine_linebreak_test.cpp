@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/linebreak.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -55,6 +56,34 @@ TEST(LineBreak, KeepsJapaneseWordsWholeAndLinesClean) {
       {"a  b", 1, {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(eng::breakLines(c.text, c.width, charCount), c.lines) << c.text;
+}
+
+// One rule for every reader of UTF-8: a byte that starts no well-formed sequence is taken
+// alone as U+FFFD, and the rest of the text decodes on.
+TEST(Utf8, RefusesMalformedOverlongSurrogateAndOutOfRangeBytesOneByOne) {
+  struct Utf8Case {
+    const char* text;
+    std::u32string points;
+    size_t firstBad;
+  };
+  const size_t none = std::string_view::npos;
+  const Utf8Case cases[] = {
+      {"a\xc3\xa9\xe3\x81\x82\xf0\x9f\x8e\x84", U"aéあ🎄", none},
+      {"a\xff" "b", U"a\uFFFDb", 1},
+      {"\xc3", U"\uFFFD", 0},                           // cut short
+      {"\xc3" "a", U"\uFFFDa", 0},                      // no continuation byte
+      {"\xc0\xaf", U"\uFFFD\uFFFD", 0},                 // overlong '/'
+      {"\xe0\x80\xaf", U"\uFFFD\uFFFD\uFFFD", 0},       // overlong in three bytes
+      {"x\xed\xa0\x80", U"x\uFFFD\uFFFD\uFFFD", 1},     // a surrogate
+      {"\xf4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD", 0},  // past U+10FFFF
+      {"\xf4\x8f\xbf\xbf", U"\U0010FFFF", none},
+  };
+  for (const Utf8Case& c : cases) {
+    EXPECT_EQ(eng::codePoints(c.text), c.points) << c.text;
+    EXPECT_EQ(eng::badUtf8At(c.text), c.firstBad) << c.text;
+  }
+  // Line breaking keeps a malformed byte in its line rather than dropping it.
+  EXPECT_EQ(eng::breakLines("ab\xff" "cd", 10, charCount), std::vector<std::string>{"ab\xff" "cd"});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/resources.h"
+#include "platform/utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -54,20 +55,6 @@ TEST(SdlAssets, EveryPictureAndSoundNamedByTheScenesWasBuilt) {
     EXPECT_TRUE(fs::is_regular_file(root / "audio" / (std::string(clip) + ".ogg"))) << clip;
 }
 
-// The code points of a UTF-8 text (well-formed: the sources and scene files are).
-std::u32string codePoints(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out += cp;
-    i += len;
-  }
-  return out;
-}
-
 void strings(const nlohmann::json& j, std::string& out) {
   if (j.is_string()) out += j.get<std::string>() + "\n";
   if (!j.is_structured()) return;
@@ -79,7 +66,7 @@ void strings(const nlohmann::json& j, std::string& out) {
 std::map<char32_t, std::string> textCharacters() {
   std::map<char32_t, std::string> seen;
   const auto note = [&seen](const std::string& text, const fs::path& file) {
-    for (char32_t cp : codePoints(text))
+    for (char32_t cp : eng::codePoints(text))
       if (cp >= 0x20 && cp != 0x7F && (cp < 0x80 || cp > 0x9F)) seen.emplace(cp, file.string());
   };
   for (const auto& e : fs::recursive_directory_iterator(FIRTREE_ASSETS)) {

@@ -15,6 +15,7 @@
 #include "platform/label.h"
 #include "platform/linebreak.h"
 #include "platform/resources.h"
+#include "platform/utf8.h"
 
 namespace eng::sdl {
 
@@ -570,27 +571,14 @@ TTF_Font* Renderer::openFont(std::map<int, FontEntry>& cache, const std::string&
   return f;
 }
 
-namespace {
-// The code point that starts at s[i], and the length of its UTF-8 sequence.
-char32_t decodeAt(const std::string& s, size_t i, size_t& len) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (i + len > s.size()) {
-    len = 1;
-    return c;
-  }
-  char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  return cp;
-}
-}  // namespace
-
 std::vector<std::pair<std::string, TTF_Font*>> Renderer::runs(const std::string& line, int px) {
   TTF_Font* main = font(px);
   TTF_Font* spare = nullptr;
   std::vector<std::pair<std::string, TTF_Font*>> out;
   for (size_t i = 0, len = 0; i < line.size(); i += len) {
-    const char32_t cp = decodeAt(line, i, len);
+    const Utf8Char ch = utf8At(line, i);
+    const char32_t cp = ch.cp;
+    len = ch.len;
     TTF_Font* f = main;
     if (main && !TTF_GlyphIsProvided32(main, cp)) {
       if (!spare) spare = fallbackFont(px);
