@@ -137,7 +137,7 @@ class Assigner {
     for (auto& t : v.value("tracks", json::array())) {
       AnimationTrack tr;
       tr.path = t.value("path", std::string());
-      tr.property = t.value("property", std::string());
+      parseTrackProperty(t.value("property", std::string()), tr.property);
       for (auto& k : t["keys"]) tr.keys.push_back(key(k, tr.property));
       c->tracks.push_back(std::move(tr));
     }
@@ -145,20 +145,31 @@ class Assigner {
     return c;
   }
 
-  static AnimationKey key(const json& k, const std::string& prop) {
+  static AnimationKey key(const json& k, TrackProperty prop) {
     AnimationKey key;
     key.time = k[0].get<float>();
     const json& v = k[1];
-    if (prop == "active") key.flag = v.is_boolean() && v.get<bool>();
-    else if (prop == "sprite") key.text = v.is_string() ? v.get<std::string>() : "";
-    else if (prop == "color") {
-      Color c;
-      if (v.is_string()) parseColor(v.get<std::string>(), c);
-      key.values = {c.r, c.g, c.b, c.a};
-    } else if (v.is_array()) {
-      for (auto& n : v) key.values.push_back(n.is_number() ? n.get<float>() : 0);
-    } else if (v.is_number()) {
-      key.values = {v.get<float>()};
+    switch (prop) {
+      case TrackProperty::Active:
+        key.flag = v.is_boolean() && v.get<bool>();
+        break;
+      case TrackProperty::Sprite:
+        key.text = v.is_string() ? v.get<std::string>() : "";
+        break;
+      case TrackProperty::Color: {
+        Color c;
+        if (v.is_string()) parseColor(v.get<std::string>(), c);
+        key.values = {c.r, c.g, c.b, c.a};
+        break;
+      }
+      case TrackProperty::Alpha:
+        if (v.is_number()) key.values = {v.get<float>()};
+        break;
+      case TrackProperty::Position:
+      case TrackProperty::Scale:
+        if (v.is_array())
+          for (auto& n : v) key.values.push_back(n.is_number() ? n.get<float>() : 0);
+        break;
     }
     return key;
   }

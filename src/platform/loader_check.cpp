@@ -127,10 +127,7 @@ class Checker {
   void check(As<std::string>, const At& at, const json& v) {
     if (!v.is_string()) problem(at, "expected a string");
   }
-  void check(As<Color>, const At& at, const json& v) {
-    Color c;
-    if (!v.is_string() || !parseColor(v.get<std::string>(), c)) problem(at, "expected \"#rrggbb[aa]\"");
-  }
+  void check(As<Color>, const At& at, const json& v) { colour(at.path, at.key, v); }
   void check(As<Obj>, const At& at, const json& v) { objectPath(at.path, at.key, v); }
   void check(As<RefBase>, const At& at, const json& v) {
     const json* target = objectPath(at.path, at.key, v);
@@ -151,6 +148,11 @@ class Checker {
     for (auto& b : v) binding(at.path, at.key + "[" + std::to_string(i++) + "]", b);
   }
   void check(As<std::shared_ptr<const AnimationClip>>, const At& at, const json& v) { animClip(at.owner, at.path, at.key, v); }
+
+  void colour(const std::string& path, const std::string& key, const json& v) {
+    Color c;
+    if (!v.is_string() || !parseColor(v.get<std::string>(), c)) problem(path, key, "expected \"#rrggbb[aa]\"");
+  }
 
   const json* objectPath(const std::string& path, const std::string& key, const json& v) {
     if (!v.is_string()) {
@@ -219,11 +221,10 @@ class Checker {
     if (!t.is_object()) return problem(path, key, "a track must be an object");
     for (const char* k : {"property", "path"})
       if (t.contains(k) && !t[k].is_string()) return problem(path, key + "." + k, "expected a string");
-    const std::string prop = textOf(t, "property");
-    static const char* props[] = {"position", "scale", "alpha", "color", "active", "sprite"};
-    bool known = false;
-    for (const char* p : props) known = known || prop == p;
-    if (!known) problem(path, key + ".property", "unknown property " + prop);
+    // An unknown property's keys are still checked, as positions.
+    TrackProperty prop = TrackProperty::Position;
+    if (!parseTrackProperty(textOf(t, "property"), prop))
+      problem(path, key + ".property", "unknown property " + textOf(t, "property"));
     if (!resolveJson(owner, textOf(t, "path"))) problem(path, key + ".path", "no object at " + textOf(t, "path"));
     if (!t.contains("keys") || !t["keys"].is_array()) return problem(path, key + ".keys", "expected keys");
     int i = 0;
@@ -235,19 +236,24 @@ class Checker {
   }
 
   // The value a key of that property holds: a flag, a sprite, a colour, or numbers.
-  void keyValue(const std::string& path, const std::string& key, const std::string& prop, const json& v) {
-    if (prop == "active") {
-      if (!v.is_boolean()) problem(path, key, "expected true or false");
-    } else if (prop == "sprite") {
-      if (!v.is_string() || !validResourceName(v.get<std::string>()) || !loader_.spriteExists(v.get<std::string>()))
-        problem(path, key, "no sprite " + (v.is_string() ? v.get<std::string>() : std::string("(not a name)")));
-    } else if (prop == "color") {
-      Color c;
-      if (!v.is_string() || !parseColor(v.get<std::string>(), c)) problem(path, key, "expected \"#rrggbb[aa]\"");
-    } else if (prop == "alpha") {
-      if (!isFloat(v)) problem(path, key, "expected a number");
-    } else if (!v.is_array() || v.size() != 2 || !isFloat(v[0]) || !isFloat(v[1])) {
-      problem(path, key, "expected 2 numbers");
+  void keyValue(const std::string& path, const std::string& key, TrackProperty prop, const json& v) {
+    switch (prop) {
+      case TrackProperty::Active:
+        if (!v.is_boolean()) problem(path, key, "expected true or false");
+        return;
+      case TrackProperty::Sprite:
+        if (!v.is_string() || !validResourceName(v.get<std::string>()) || !loader_.spriteExists(v.get<std::string>()))
+          problem(path, key, "no sprite " + (v.is_string() ? v.get<std::string>() : std::string("(not a name)")));
+        return;
+      case TrackProperty::Color:
+        return colour(path, key, v);
+      case TrackProperty::Alpha:
+        if (!isFloat(v)) problem(path, key, "expected a number");
+        return;
+      case TrackProperty::Position:
+      case TrackProperty::Scale:
+        if (!v.is_array() || v.size() != 2 || !isFloat(v[0]) || !isFloat(v[1])) problem(path, key, "expected 2 numbers");
+        return;
     }
   }
 

@@ -104,30 +104,51 @@ void applyTrack(GameObject& self, const AnimationTrack& tr, float t) {
   GameObject* o = target.get();
   if (!o) return;
   auto [a, b] = around(tr.keys, t);
-  if (tr.property == "active") {
-    const AnimationKey* k = a ? a : b;
-    if (k->flag != o->activeSelf()) target.SetActive(k->flag);
+  const AnimationKey* last = a ? a : b;
+  if (tr.property == TrackProperty::Active) {
+    if (last->flag != o->activeSelf()) target.SetActive(last->flag);
     return;
   }
   auto img = o->find<Image>();
-  if (tr.property == "sprite") {
-    if (img) img->sprite = Sprite{(a ? a : b)->text};
+  if (tr.property == TrackProperty::Sprite) {
+    if (img) img->sprite = Sprite{last->text};
     return;
   }
-  std::vector<float> v = interpolate(a, b, t);
-  if (tr.property == "position" && v.size() >= 2) {
-    o->rect.x = v[0];
-    o->rect.y = v[1];
-  } else if (tr.property == "scale" && v.size() >= 2) {
-    o->scale = {v[0], v[1]};
-  } else if (tr.property == "alpha" && !v.empty() && img) {
-    img->color.a = v[0];
-  } else if (tr.property == "color" && v.size() >= 4 && img) {
-    img->color = {v[0], v[1], v[2], v[3]};
+  const std::vector<float> v = interpolate(a, b, t);
+  switch (tr.property) {
+    case TrackProperty::Position:
+      if (v.size() < 2) return;
+      o->rect.x = v[0];
+      o->rect.y = v[1];
+      return;
+    case TrackProperty::Scale:
+      if (v.size() >= 2) o->scale = {v[0], v[1]};
+      return;
+    case TrackProperty::Alpha:
+      if (!v.empty() && img) img->color.a = v[0];
+      return;
+    case TrackProperty::Color:
+      if (v.size() >= 4 && img) img->color = {v[0], v[1], v[2], v[3]};
+      return;
+    case TrackProperty::Active:
+    case TrackProperty::Sprite:
+      return;
   }
 }
 
 }  // namespace
+
+bool parseTrackProperty(const std::string& name, TrackProperty& out) {
+  static const std::pair<const char*, TrackProperty> kNames[] = {
+      {"position", TrackProperty::Position}, {"scale", TrackProperty::Scale},   {"alpha", TrackProperty::Alpha},
+      {"color", TrackProperty::Color},       {"active", TrackProperty::Active}, {"sprite", TrackProperty::Sprite}};
+  for (const auto& [n, p] : kNames)
+    if (name == n) {
+      out = p;
+      return true;
+    }
+  return false;
+}
 
 void Animator::advance(float dt) {
   if (!clip || !owner()) return;

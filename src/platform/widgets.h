@@ -61,6 +61,12 @@ class Opacity : public Component {
   float alpha = 1;
 };
 
+// What a track animates. The scene data names them "position", "scale", "alpha",
+// "color", "active" and "sprite".
+enum class TrackProperty { Position, Scale, Alpha, Color, Active, Sprite };
+// The property of that scene-data name; false for an unknown name.
+bool parseTrackProperty(const std::string& name, TrackProperty& out);
+
 struct AnimationKey {
   float time = 0;
   std::vector<float> values;  // position: x, y; scale: x, y; alpha: a; color: r, g, b, a
@@ -70,7 +76,7 @@ struct AnimationKey {
 
 struct AnimationTrack {
   std::string path;      // object, relative to the animator's object ("" is itself)
-  std::string property;  // "position", "scale", "alpha", "color", "active", "sprite"
+  TrackProperty property = TrackProperty::Position;
   std::vector<AnimationKey> keys;
 };
 
