@@ -55,6 +55,9 @@ const std::array<Flag, 37> kFlags = {{
 }};
 
 constexpr int kItems = 20;
+constexpr int kHandedOutItems = 19;  // item 19 is never handed out
+constexpr size_t kFirstFairy = 6;    // fairy1_get in kFlags
+constexpr size_t kFairies = 19;
 constexpr int kSlots = 10;
 
 }  // namespace
@@ -107,6 +110,27 @@ void Global::OnLoad() {
     positions[i] = eng::PlayerPrefs::GetInt("positions" + std::to_string(i), -1);
   presentScene = eng::PlayerPrefs::GetString("presentScene", "room1");
   for (const Flag& f : kFlags) this->*f.member = eng::PlayerPrefs::GetInt(f.key, 0) != 0;
+  repairLoaded();
+}
+
+void Global::repairLoaded() {
+  std::string mended;
+  std::vector<bool> seen(status.size(), false);
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const int n = positions[i];
+    if (n == -1) continue;
+    const bool handedOut = n >= 0 && n < kHandedOutItems;
+    const char* why = !handedOut ? "never handed out" : status[n] != "got" ? "not held" : seen[n] ? "in two slots" : nullptr;
+    if (handedOut) seen[n] = true;
+    if (!why) continue;
+    mended += " slot " + std::to_string(i) + " held " + std::to_string(n) + " (" + why + ");";
+    positions[i] = -1;
+  }
+  bool all = true;
+  for (size_t i = kFirstFairy; i < kFirstFairy + kFairies; ++i) all = all && this->*kFlags[i].member;
+  if (Allfairy != all) mended += std::string(" Allfairy ") + (all ? "set" : "cleared") + ";";
+  Allfairy = all;
+  if (!mended.empty()) eng::Debug::LogError("the saved game held a state no play reaches, mended:" + mended);
 }
 
 void Global::OnSave() {

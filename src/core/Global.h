@@ -73,6 +73,10 @@ class Global : public eng::Behaviour {
 
   void OnSave();
   void OnLoad();
+  // A loaded store that breaks the invariants (a slot holding an item not "got", an item
+  // in two slots, a slot value never handed out, `Allfairy` not matching the 19 fairy
+  // flags) is mended, with one log line; the rest stays as loaded.
+  void repairLoaded();
   void SaveDataDelete();
 
   void Awake() override;

@@ -263,6 +263,7 @@ void Item::OnLoad() {
   g->presentScene = eng::PlayerPrefs::GetString("presentScene", "");
   g->jpn = eng::PlayerPrefs::GetInt("jpn", 0) != 0;
   g->load = false;
+  g->repairLoaded();
   CreateItemlist();
 }
 

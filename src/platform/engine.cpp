@@ -143,7 +143,7 @@ void PlayerPrefs::DeleteAll() {
 }
 
 void PlayerPrefs::Save() {
-  if (rt()) rt()->store().flush();  // a failure is logged by the store
+  if (rt()) rt()->store().requestFlush();  // written at the end of the frame
 }
 
 bool PlayerPrefs::SaveFailed() { return rt() && rt()->store().failed(); }

@@ -95,8 +95,9 @@ std::string GetString(const std::string& key, const std::string& def);
 void SetInt(const std::string& key, int v);
 void SetString(const std::string& key, const std::string& v);
 void DeleteAll();
+// Written at the end of the frame: the saves of one frame are one write.
 void Save();
-// True once progress could not be written in this run: a failed save, or a store kept in
+// True while progress cannot be written: the last save failed, or the store is kept in
 // memory only (it cannot be read, or another copy of the game holds its folder).
 bool SaveFailed();
 }  // namespace PlayerPrefs

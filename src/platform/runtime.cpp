@@ -59,6 +59,13 @@ void Runtime::start(const std::string& scene) {
   store_.open(&storeLog, this);
   pendingScene_ = scene.empty() ? options_.firstScene : scene;
   endOfFrame();
+  flushStore();
+}
+
+// The saves of one frame (one player action may save twice) reach the disk as one write,
+// so that the store and its backup always hold a state between two actions.
+void Runtime::flushStore() {
+  if (store_.flushDue()) store_.flush();
 }
 
 // ---- object tree ----
@@ -402,6 +409,7 @@ void Runtime::frame(float dt) {
   }
   draw();
   endOfFrame();
+  flushStore();
 }
 
 void Runtime::runStarts() {

@@ -124,6 +124,7 @@ class Runtime {
   void runAnimators();
   void draw();
   void endOfFrame();
+  void flushStore();
   void awakeTree(GameObject& o);
   void destroyNow(const std::shared_ptr<GameObject>& o);
   // Which awoken behaviours a phase visits: those waiting for Start, those past it, or all.

@@ -105,8 +105,9 @@ std::string reason(int err) { return std::strerror(err); }
 struct PrefStore::Read {
   enum Kind { Ok, Absent, Damaged, Unreadable } kind = Absent;
   std::string why;  // Damaged, Unreadable: for the log line
-  std::string text;
+  std::string text;  // Ok, Damaged: what was read
   std::map<std::string, Value> values;
+  std::map<std::string, std::string> kept;
   std::vector<std::string> refused;
 };
 
@@ -119,7 +120,10 @@ PrefStore::~PrefStore() {
 PrefStore::PrefStore(PrefStore&& o) noexcept
     : path_(std::move(o.path_)),
       values_(std::move(o.values_)),
+      kept_(std::move(o.kept_)),
+      medium_(o.medium_),
       dirty_(o.dirty_),
+      flushDue_(o.flushDue_),
       writable_(o.writable_),
       failed_(o.failed_),
       lockFd_(o.lockFd_),
@@ -129,26 +133,36 @@ PrefStore::PrefStore(PrefStore&& o) noexcept
   o.lockFd_ = -1;
 }
 
-bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>* refused) {
+bool PrefStore::parse(const std::string& text, std::map<std::string, Value>& out, std::vector<std::string>* refused,
+                      std::map<std::string, std::string>* kept) {
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return false;
   std::map<std::string, Value> values;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     const nlohmann::json& v = it.value();
-    if (it.key().size() > kMaxStringBytes) {
-      if (refused) refused->push_back(it.key());
-      continue;
-    }
-    if (fitsInt(v)) {
+    const bool keyFits = it.key().size() <= kMaxStringBytes;
+    if (keyFits && fitsInt(v)) {
       values[it.key()] = static_cast<int>(v.get<int64_t>());
-    } else if (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxStringBytes) {
+    } else if (keyFits && v.is_string() && v.get_ref<const std::string&>().size() <= kMaxStringBytes) {
       values[it.key()] = v.get<std::string>();
-    } else if (refused) {
-      refused->push_back(it.key());
+    } else {
+      if (refused) refused->push_back(it.key());
+      if (kept) (*kept)[it.key()] = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
   }
   out = std::move(values);
   return true;
+}
+
+// A generation's text as read: its values, or damaged.
+PrefStore::Read PrefStore::fromText(std::string text) const {
+  Read r;
+  r.kind = Read::Damaged;
+  if (text.size() > kMaxFileBytes) r.why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  else if (!parse(text, r.values, &r.refused, &r.kept)) r.why = "is damaged";
+  else r.kind = Read::Ok;
+  r.text = std::move(text);
+  return r;
 }
 
 // Never blocks (a FIFO, a device) and never reads more than a store can hold.
@@ -179,13 +193,8 @@ PrefStore::Read PrefStore::read(const std::string& file) const {
     if (n < 0) {
       r.kind = Read::Unreadable;
       r.why = "cannot be read (" + reason(errno) + ")";
-    } else if (got > kMaxFileBytes) {
-      r.why = "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    } else if (!parse(text, r.values, &r.refused)) {
-      r.why = "is damaged";
     } else {
-      r.kind = Read::Ok;
-      r.text = std::move(text);
+      r = fromText(std::move(text));
     }
   }
   ::close(fd);
@@ -196,14 +205,42 @@ void PrefStore::log(const std::string& line) const {
   if (log_) log_(logCtx_, line);
 }
 
+PrefStore::Read PrefStore::readGeneration(bool backup) const {
+  if (!medium_) return read(backup ? path_ + ".bak" : path_);
+  Read r;
+  std::string text;
+  switch (medium_->read(backup, text, r.why)) {
+    case StoreMedium::Kind::Absent: return r;
+    case StoreMedium::Kind::Unreadable:
+      r.kind = Read::Unreadable;
+      r.why = "cannot be read (" + r.why + ")";
+      return r;
+    case StoreMedium::Kind::Ok: return fromText(std::move(text));
+  }
+  return r;
+}
+
+// The damaged file must never become the backup at the next flush.
+bool PrefStore::setAside(const Read& damaged, std::string& why) {
+  if (medium_) return medium_->setAside(damaged.text, why);
+  if (::rename(path_.c_str(), (path_ + ".damaged").c_str()) == 0) return true;
+  why = reason(errno);
+  return false;
+}
+
 void PrefStore::take(const Read& r) {
   values_ = r.values;
+  // Kept within a bound, so that the game's own keys always fit beside them.
+  size_t keptBytes = 0;
+  for (auto& [key, raw] : r.kept) keptBytes += key.size() + raw.size();
+  const bool keep = keptBytes <= kMaxFileBytes / 2;
+  kept_ = keep ? r.kept : std::map<std::string, std::string>{};
   if (r.refused.empty()) return;
   std::string keys;
   for (size_t i = 0; i < r.refused.size() && i < 5; ++i) keys += (i ? ", " : "") + shown(r.refused[i]);
   if (r.refused.size() > 5) keys += ", …";
   log("store file " + path_ + ": " + std::to_string(r.refused.size()) +
-      " value(s) of a wrong kind or out of range read as absent: " + keys);
+      " value(s) of a wrong kind or out of range read as absent" + (keep ? " and kept as they are: " : ": ") + keys);
 }
 
 void PrefStore::keepInMemory(const std::string& line) {
@@ -243,21 +280,23 @@ void PrefStore::open(LogFn log, void* ctx) {
   log_ = log;
   logCtx_ = ctx;
   values_.clear();
-  dirty_ = false;
+  kept_.clear();
+  dirty_ = flushDue_ = false;
   writable_ = true;
   failed_ = false;
   if (path_.empty()) return;
-  const bool locked = lockFolder();
+  // A medium's lock is taken by its own side (one browser tab at a time).
+  const bool locked = medium_ || lockFolder();
   if (locked && lockFd_ >= 0) removeTemporaries();
-  const Read main = read(path_);
+  const Read main = readGeneration(false);
   if (main.kind == Read::Ok) take(main);
   if (!locked) {
-    if (main.kind != Read::Ok) take(read(path_ + ".bak"));
+    if (main.kind != Read::Ok) take(readGeneration(true));
     keepInMemory("store folder " + folderOf(path_) + " is in use by another copy of the game");
     return;
   }
   if (main.kind == Read::Ok) return;
-  const Read backup = read(path_ + ".bak");
+  const Read backup = readGeneration(true);
   if (main.kind == Read::Absent && backup.kind == Read::Absent) return;  // a fresh install
   if (backup.kind == Read::Ok) take(backup);
   std::string line = "store file " + path_ + " " + (main.kind == Read::Absent ? "is missing" : main.why) + "; ";
@@ -265,9 +304,9 @@ void PrefStore::open(LogFn log, void* ctx) {
   line += backup.kind == Read::Ok ? "loaded its backup" : "starting empty";
   // What cannot be read may still hold progress: it is never written over.
   if (main.kind == Read::Unreadable || backup.kind == Read::Unreadable) return keepInMemory(line);
-  // The damaged file must never become the backup at the next flush.
-  if (main.kind == Read::Damaged && ::rename(path_.c_str(), (path_ + ".damaged").c_str()) != 0)
-    return keepInMemory(line + "; it cannot be moved aside (" + reason(errno) + ")");
+  std::string why;
+  if (main.kind == Read::Damaged && !setAside(main, why))
+    return keepInMemory(line + "; it cannot be moved aside (" + why + ")");
   this->log(line);
 }
 
@@ -287,16 +326,19 @@ std::string PrefStore::getString(const std::string& key, const std::string& def)
 
 void PrefStore::setInt(const std::string& key, int v) {
   values_[key] = v;
+  kept_.erase(key);
   dirty_ = true;
 }
 
 void PrefStore::setString(const std::string& key, const std::string& v) {
   values_[key] = v;
+  kept_.erase(key);
   dirty_ = true;
 }
 
 void PrefStore::deleteAll() {
   values_.clear();
+  kept_.clear();
   dirty_ = true;
 }
 
@@ -337,20 +379,42 @@ bool PrefStore::keepBackup(std::string& step, int& err) {
   return false;
 }
 
-bool PrefStore::flush() {
-  dirty_ = false;
-  if (path_.empty()) return true;
-  if (!writable_) {
-    dirty_ = true;
-    return false;
-  }
+std::string PrefStore::document() const {
   nlohmann::json doc = nlohmann::json::object();
+  for (auto& [key, raw] : kept_) doc[key] = nlohmann::json::parse(raw, nullptr, false);
   for (auto& [key, v] : values_) {
     if (auto* i = std::get_if<int>(&v)) doc[key] = *i;
     else doc[key] = std::get<std::string>(v);
   }
   // Bytes that are not UTF-8 are replaced rather than refused: a save never throws.
-  const std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void PrefStore::written(bool ok, const std::string& why) {
+  if (!ok) {
+    dirty_ = true;
+    failed_ = true;
+    log("could not save the store " + path_ + ": " + why);
+    return;
+  }
+  if (writable_) failed_ = false;
+}
+
+bool PrefStore::flush() {
+  dirty_ = flushDue_ = false;
+  if (path_.empty()) return true;
+  if (!writable_) {
+    dirty_ = true;
+    return false;
+  }
+  const std::string text = document();
+  if (medium_) {
+    // Done only once the medium says so (written).
+    std::string why;
+    if (medium_->write(text, why)) return true;
+    written(false, why);
+    return false;
+  }
   std::string tmp;
   int err = 0;
   std::string step = writeNew(path_ + ".tmp", nextTemp_, text, tmp, err);
@@ -365,6 +429,7 @@ bool PrefStore::flush() {
     return saveFailed("rename", err);
   }
   if (!syncFolder(path_, err)) return saveFailed("folder sync", err);
+  failed_ = false;
   return true;
 }
 

@@ -90,6 +90,8 @@ class CoreApp : public ::testing::Test {
     return *static_cast<F*>(eng::Registry::get().find(T::kType)->fields.at(name).address(c));
   }
   eng::PrefStore onDisk() const {
+    // A handler called outside a frame: its save is written as the frame's end writes it.
+    if (rt && rt->store().flushDue()) rt->store().flush();
     eng::PrefStore s(storePath());
     s.open([](void*, const std::string&) {}, nullptr);
     return s;

@@ -45,18 +45,19 @@ TEST_F(Save, StoredValuesAreReadWithTheirEncoding) {
   for (size_t i = 0; i < kFlagKeys.size(); ++i)
     if (i % 5 != 4) store(kFlagKeys[i], stored[i % 5]);
   store("status7", std::string("used"));
-  store("status19", std::string("got"));
-  store("positions3", 19);
+  store("status12", std::string("got"));
+  store("positions3", 12);
   store("presentScene", std::string("room2"));
   boot();
   Global* g = Global::instance;
   for (size_t i = 0; i < kFlagKeys.size(); ++i) {
-    const bool expected = i % 5 < 3;
+    // Allfairy follows the fairy flags, not all of which are set here.
+    const bool expected = kFlagKeys[i] != std::string("Allfairy") && i % 5 < 3;
     EXPECT_EQ(field<bool>(*g, kFlagKeys[i]), expected) << kFlagKeys[i];
   }
   EXPECT_EQ(g->status[7], "used");
-  EXPECT_EQ(g->status[19], "got");
-  EXPECT_EQ(g->positions[3], 19);
+  EXPECT_EQ(g->status[12], "got");
+  EXPECT_EQ(g->positions[3], 12);
   EXPECT_EQ(g->presentScene, "room2");
 }
 
@@ -113,7 +114,7 @@ TEST_F(Save, DeveloperResetTakesLeftShiftAndCAndKeepsTheViewOnScreen) {
                                       {{eng::Key::LeftShift, eng::Key::C}, true}};
   for (const KeyCase& c : cases) {
     store("presentScene", std::string("room2"));
-    store("Allfairy", 1);
+    store("room4_keyok", 1);
     store("status3", std::string("used"));
     boot();
     for (eng::Key k : c.held) rt->keyDown(k);
@@ -123,7 +124,7 @@ TEST_F(Save, DeveloperResetTakesLeftShiftAndCAndKeepsTheViewOnScreen) {
     Global* g = Global::instance;
     EXPECT_EQ(logged("保存データ消去"), c.resets);
     EXPECT_EQ(onDisk().values().empty(), c.resets);
-    EXPECT_EQ(g->Allfairy, !c.resets);
+    EXPECT_EQ(g->room4_keyok, !c.resets);
     EXPECT_EQ(g->presentScene, c.resets ? "room1" : "room2");
     EXPECT_EQ(view(), "room2");
     host.lines.clear();
@@ -134,7 +135,7 @@ TEST_F(Save, DeveloperResetTakesLeftShiftAndCAndKeepsTheViewOnScreen) {
   EXPECT_EQ(disk.values().size(), 70u);
   EXPECT_EQ(disk.getString("presentScene", ""), "room1");
   EXPECT_EQ(disk.getString("status3", "absent"), "");
-  EXPECT_EQ(disk.getInt("Allfairy", 99), 0);
+  EXPECT_EQ(disk.getInt("room4_keyok", 99), 0);
 }
 
 TEST_F(Save, ServicesInALaterSceneRemoveThemselvesAndChangeNothing) {
@@ -162,3 +163,71 @@ TEST_F(Save, ServicesInALaterSceneRemoveThemselvesAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Unreachable {
+  const char* name;
+  std::vector<std::pair<std::string, eng::PrefStore::Value>> stored;
+  std::vector<int> positions;  // slots 0 to 3 after the load
+  bool allfairy;
+};
+
+std::vector<std::pair<std::string, eng::PrefStore::Value>> allFairies(bool withAllfairy) {
+  std::vector<std::pair<std::string, eng::PrefStore::Value>> out;
+  for (int n = 1; n <= 19; ++n) out.emplace_back("fairy" + std::to_string(n) + "_get", 1);
+  if (withAllfairy) out.emplace_back("Allfairy", 1);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Save, AStoreNoPlayCanReachIsMendedAtLoadWithOneLineAndTheRestKept) {
+  const std::vector<Unreachable> cases = {
+      {"a slot holding a used item", {{"status3", "used"}, {"positions0", 3}}, {-1, -1, -1, -1}, false},
+      {"a slot holding an item never found", {{"positions1", 8}}, {-1, -1, -1, -1}, false},
+      {"one item in two slots", {{"status4", "got"}, {"positions0", 4}, {"positions2", 4}}, {4, -1, -1, -1}, false},
+      {"slot values never handed out",
+       {{"status5", "got"}, {"positions0", 25}, {"positions1", -7}, {"positions2", 2147483647}, {"positions3", 19},
+        {"status19", "got"}},
+       {-1, -1, -1, -1},
+       false},
+      {"Allfairy with no fairy found", {{"Allfairy", 1}}, {-1, -1, -1, -1}, false},
+      {"all 19 fairies without Allfairy", allFairies(false), {-1, -1, -1, -1}, true},
+      {"all 19 fairies with Allfairy (reachable)", allFairies(true), {-1, -1, -1, -1}, true},
+  };
+  for (const Unreachable& c : cases) {
+    clearStore();
+    for (const auto& [key, v] : c.stored) store(key, v);
+    store("room4_keyok", 1);
+    store("presentScene", std::string("room2"));
+    boot();
+    Global* g = Global::instance;
+    EXPECT_EQ(std::vector<int>(g->positions.begin(), g->positions.begin() + 4), c.positions) << c.name;
+    EXPECT_EQ(g->Allfairy, c.allfairy) << c.name;
+    EXPECT_TRUE(g->room4_keyok) << c.name;
+    EXPECT_EQ(g->presentScene, "room2") << c.name;
+    const auto mended = std::count_if(host.lines.begin(), host.lines.end(),
+                                      [](const std::string& l) { return l.find("no play reaches") != std::string::npos; });
+    EXPECT_EQ(mended, std::string(c.name).find("reachable") == std::string::npos ? 1 : 0) << c.name;
+    EXPECT_EQ(onDisk().getInt("Allfairy", 99), c.allfairy ? 1 : 0) << c.name;
+    host.lines.clear();
+  }
+}
+
+TEST_F(Save, TheSavesOfOneFrameAreOneWriteSoTheBackupIsNeverHalfAnAction) {
+  store("status3", std::string("got"));
+  store("positions0", 3);
+  boot();  // the first move saves: status3 got, status4 ""
+  // One player action that saves twice: the empty pot used, then the pot of water taken.
+  live<Item>()->OnUse(3);
+  live<Item>()->OnGet(4);
+  frames(1);
+  eng::PrefStore disk = onDisk();
+  EXPECT_EQ(disk.getString("status3", ""), "used");
+  EXPECT_EQ(disk.getString("status4", ""), "got");
+  eng::PrefStore backup(storePath() + ".bak");
+  backup.open([](void*, const std::string&) {}, nullptr);
+  EXPECT_EQ(backup.getString("status3", ""), "got");
+  EXPECT_EQ(backup.getString("status4", "absent"), "");
+}

@@ -9,8 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/store.h"
 
@@ -313,4 +316,86 @@ TEST_F(StoreTest, AProcessKilledRightAfterAFlushLeavesTheStoreWhole) {
     EXPECT_EQ(s.getInt("key69", -1), round);
   }
   EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(StoreTest, KeysTheGameDoesNotReadAreKeptAsTheyWereUntilSetOrDeleted) {
+  const std::string newer = R"({"gen": 1, "ratio": 1.5, "on": true, "none": null, "list": [1, "a"],)"
+                            R"( "obj": {"k": [2]}, "big": 4294967296, "long": ")" + std::string(5000, 'x') + R"("})";
+  write(path, newer);
+  {
+    PrefStore s = reopen();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("kept as they are"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(s.getInt("on", 7), 7);  // still read as absent
+    s.setInt("gen", 2);
+    s.setString("ratio", "now a string");
+    ASSERT_TRUE(s.flush());
+  }
+  auto doc = nlohmann::json::parse(read(path));
+  auto want = nlohmann::json::parse(newer);
+  want["gen"] = 2;
+  want["ratio"] = "now a string";
+  EXPECT_EQ(doc, want);
+  PrefStore s = reopen();
+  s.deleteAll();
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(nlohmann::json::parse(read(path)), nlohmann::json::object());
+}
+
+namespace {
+
+// The browser's storage as the store sees it: two generations, written or refused.
+struct FakeMedium : eng::StoreMedium {
+  std::optional<std::string> main, backup, aside;
+  bool refuse = false;
+  Kind read(bool bak, std::string& text, std::string&) override {
+    const auto& g = bak ? backup : main;
+    if (!g) return Kind::Absent;
+    text = *g;
+    return Kind::Ok;
+  }
+  bool write(const std::string& text, std::string& why) override {
+    if (refuse) {
+      why = "QuotaExceededError";
+      return false;
+    }
+    if (main) backup = main;
+    main = text;
+    return true;
+  }
+  bool setAside(const std::string& text, std::string&) override {
+    aside = text;
+    main.reset();
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(StoreTest, OnAMediumTheDamagedStoreRulesAreTheFilesOwn) {
+  FakeMedium m;
+  m.main = "{\"gen\": 3";
+  m.backup = kGen1;
+  PrefStore s("browser storage");
+  s.useMedium(&m);
+  s.open(&Logged::add, &log);
+  EXPECT_EQ(s.getInt("gen", 0), 1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("is damaged; loaded its backup"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(m.aside, "{\"gen\": 3");
+  // The first save leaves the backup as it was, not the damaged text.
+  s.setInt("gen", 4);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(m.backup, kGen1);
+  // Refused now, or later: failed until a save gets through again.
+  m.refuse = true;
+  EXPECT_FALSE(s.flush());
+  EXPECT_TRUE(s.failed());
+  m.refuse = false;
+  EXPECT_TRUE(s.flush());
+  s.written(false, "QuotaExceededError");
+  EXPECT_TRUE(s.failed());
+  EXPECT_TRUE(s.dirty());
+  s.written(true, "");
+  EXPECT_FALSE(s.failed());
 }

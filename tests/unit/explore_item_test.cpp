@@ -180,7 +180,7 @@ TEST_F(Inventory, SlotValuesOutsideTheItemNumbersCountAsEmptyAndAreTakenByThePic
     item()->OnClickIcon(icon(0));
     EXPECT_EQ(item()->selected, -1) << bad;
     EXPECT_TRUE(detailViews().empty());
-    EXPECT_EQ(onDisk().getInt("positions0", 0), bad);  // as stored until the slot is used
+    EXPECT_EQ(onDisk().getInt("positions0", 0), -1);  // mended at load
     item()->OnGet(5);  // the lowest slot that counts as empty
     EXPECT_EQ(g().positions[0], 5) << bad;
     EXPECT_TRUE(icon(0).activeSelf()) << bad;

@@ -52,6 +52,8 @@ class FrontendTest : public ::testing::Test {
   }
   // The store as it is on disk after the last flush.
   eng::PrefStore onDisk() {
+    // A handler called outside a frame: its save is written as the frame's end writes it.
+    if (rt && rt->store().flushDue()) rt->store().flush();
     eng::PrefStore s((dir / "store.json").string());
     s.open([](void*, const std::string&) {}, nullptr);
     return s;
