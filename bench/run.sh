@@ -6,13 +6,26 @@
 #
 #   bench/run.sh                      # everything
 #   BENCH_ROUNDS=1 BENCH_RUNS=3 bench/run.sh   # quicker, noisier
+#   bench/run.sh --web                # the browser bench instead (bench/web/bench.mjs)
 #
 # Env: BENCH_OUT (default /tmp/firtree-bench), BENCH_RUNS (start-up runs, 5), BENCH_ROUNDS (CPU
 # windows, 2), BENCH_ONLY (sections: startup windows latency sizes walk), GAME (a built
 # firtree to measure instead of this tree's), RIGS (where the rigs are built, build/bench).
+# --web: SITE (a built site to measure instead of this tree's build-web/site), the rest as
+# bench/web/bench.mjs says.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(dirname "$HERE")"
+
+if [ "${1:-}" = --web ]; then
+  shift
+  if [ -z "${SITE:-}" ]; then
+    (cd "$ROOT" && source tools/setup.sh && firtree_web_setup >/dev/null && web/build.sh >/dev/null)
+    SITE="$ROOT/build-web/site"
+  fi
+  [ -d "$HERE/web/node_modules/lighthouse" ] || (cd "$HERE/web" && npm ci --no-audit --no-fund --loglevel=error)
+  exec node "$HERE/web/bench.mjs" --site "$SITE" "$@"
+fi
 PACKAGES=(xvfb xauth x11-utils imagemagick hyperfine libxtst-dev)
 
 missing=()
