@@ -10,10 +10,13 @@ import { chromium } from "playwright-core";
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const site = process.env.FIRTREE_WEB_SITE || join(root, "build-web", "site");
 
-export async function serve() {
-  const server = spawn("python3", [join(root, "web", "serve.py"), site, "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+// On any free port, or on `port` (the same origin again, for a new build).
+export async function serve({ folder = site, port = 0 } = {}) {
+  const args = [join(root, "web", "serve.py"), folder, "--quiet", "--port", String(port)];
+  const server = spawn("python3", args, { stdio: ["ignore", "pipe", "inherit"] });
   const [chunk] = await once(server.stdout, "data");
-  return { url: String(chunk).trim(), close: () => server.kill() };
+  const url = String(chunk).trim();
+  return { url, port: Number(new URL(url).port), close: () => server.kill() };
 }
 
 // Chromium from FIRTREE_CHROMIUM, else the first on PATH.
@@ -36,11 +39,16 @@ export async function launch() {
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-// A page that records what the browser console says.
+// A page that records what the browser console says, and whatever the page's
+// Content-Security-Policy refused.
 export async function openPage(context) {
   const page = await context.newPage();
   page.errors = [];
   page.logs = [];
+  await page.addInitScript(() =>
+    document.addEventListener("securitypolicyviolation", (e) =>
+      console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`)),
+  );
   page.on("console", (m) => (m.type() === "error" ? page.errors : page.logs).push(m.text()));
   page.on("pageerror", (e) => page.errors.push(`uncaught: ${e.message}`));
   return page;
