@@ -372,6 +372,7 @@ const FT = {
   },
 
   start() {
+    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
     FT.canvas = document.getElementById("game");
     FT.ctx = FT.canvas.getContext("2d", { alpha: false });
     FT.fit();
