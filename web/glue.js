@@ -313,6 +313,33 @@ const FT = {
     },
   },
 
+  // The back gesture. The game keeps one history entry of its own above the page's: a back
+  // leaves it, the game takes the back as Escape (docs/scene-data.md, Back) and the
+  // entry is put back. It is added at the player's first tap or key: a browser's back
+  // skips a page that adds entries before the player has done anything. Leaving (the
+  // player said yes) goes back past both.
+  back: {
+    leaving: false,
+    arm() {
+      if (history.state?.firtree) return;
+      history.pushState({ firtree: true }, "");
+    },
+    onPop() {
+      if (FT.back.leaving) {
+        history.back();
+        return;
+      }
+      history.pushState({ firtree: true }, "");
+      if (!ready()) return;
+      Module._web_key(4, 1);
+      Module._web_key(4, 0);
+    },
+  },
+  leave() {
+    FT.back.leaving = true;
+    history.back();
+  },
+
   // Page events into the game.
   listen() {
     const c = FT.canvas;
@@ -324,6 +351,7 @@ const FT = {
     let preloading = false;
     c.addEventListener("pointerdown", (e) => {
       e.preventDefault();
+      FT.back.arm();
       FT.audio.unlock();
       // After the first tap the rest of the art decodes in the background.
       if (!preloading) FT.preloadPictures((preloading = true));
@@ -351,12 +379,14 @@ const FT = {
       window.addEventListener(type, (e) => {
         if (!(e.code in keys) || (down && e.repeat)) return;
         e.preventDefault();
+        FT.back.arm();
         Module._web_key(keys[e.code], down);
       });
     document.addEventListener("visibilitychange", () => Module._web_visible(document.visibilityState === "visible" ? 1 : 0));
     window.addEventListener("pagehide", () => Module._web_visible(0));
     window.addEventListener("pageshow", () => Module._web_visible(document.visibilityState === "visible" ? 1 : 0));
     window.addEventListener("resize", FT.fit);
+    window.addEventListener("popstate", FT.back.onPop);
   },
 
   // The game's fonts, loaded before the first text is drawn.

@@ -71,6 +71,25 @@ bool raises(const json& components, const std::string& handler) {
   return false;
 }
 
+bool isBackControl(const json& c) {
+  return c.is_object() && c.value("type", "") == "Button" && c.value("back", false);
+}
+
+// Whether o or an object under it holds a control declared "back".
+bool holdsBackControl(const json& o) {
+  for (const auto& c : o.value("components", json::array()))
+    if (isBackControl(c)) return true;
+  for (const auto& child : o.value("children", json::array()))
+    if (holdsBackControl(child)) return true;
+  return false;
+}
+
+bool isDetailView(const json& components) {
+  for (const auto& c : components)
+    if (c.is_object() && c.value("type", "") == "About") return true;
+  return false;
+}
+
 struct Rules {
   const eng::Loader& loader;
   const std::string& file;
@@ -97,9 +116,25 @@ struct Rules {
     }
   }
 
+  // The back gesture presses the control declared "back": a panel's × ("close"), a view's
+  // way back ("back"), and one in every item detail view.
+  void backRules(const json& o, const json& components, const std::string& path) {
+    const std::string name = o.value("name", "");
+    for (const auto& c : components) {
+      if (!c.is_object() || c.value("type", "") != "Button") continue;
+      if (isBackControl(c) && c.value("onClick", json::array()).empty())
+        out.push_back({file, path, "Button.back", "a back control presses nothing: it binds no onClick"});
+      if ((name == "close" || name == "back") && !isBackControl(c))
+        out.push_back({file, path, "Button.back", "a control named " + name + " is what back presses: declare it \"back\""});
+    }
+    if (isDetailView(components) && !holdsBackControl(o))
+      out.push_back({file, path, "back", "an item detail view needs a control declared \"back\""});
+  }
+
   void object(const json& o, const std::string& path) {
     const json components = o.value("components", json::array());
     for (const auto& c : components) component(c, components, path);
+    backRules(o, components, path);
     for (const auto& child : o.value("children", json::array()))
       object(child, path.empty() ? child.value("name", "") : path + "/" + child.value("name", ""));
   }

@@ -70,6 +70,8 @@ class HostOut {
   virtual bool online() const = 0;
   virtual std::string language() const = 0;  // "ja", "en", …
   virtual void log(const std::string& line, bool error) = 0;
+  // The player chose to leave the game: close the window, or leave the page.
+  virtual void leave() = 0;
 };
 
 // Only the game's own store page: a scene file cannot send the player elsewhere.

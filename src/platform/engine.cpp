@@ -102,6 +102,10 @@ SystemLanguage Application::systemLanguage() {
   return SystemLanguage::Other;
 }
 
+void Application::Quit() {
+  if (rt()) rt()->leave();
+}
+
 void Application::SetTargetFrameRate(int fps) {
   if (!rt()) return;
   rt()->targetFrameRate = fps;

@@ -74,6 +74,8 @@ namespace Application {
 void OpenURL(const std::string& url);
 NetworkReachability internetReachability();
 SystemLanguage systemLanguage();
+// The player chose to leave: the window closes, the browser leaves the page.
+void Quit();
 void SetTargetFrameRate(int fps);
 int targetFrameRate();
 }  // namespace Application

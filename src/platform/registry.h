@@ -57,6 +57,7 @@ struct ClassInfo {
   std::vector<std::string> faults;        // slips in the table: names given twice (the first stays)
   std::vector<std::string> scenes;        // scenes the code loads by name
   std::string endEvent;                   // the animation event without which it never finishes
+  std::string backHandler;                // called on back where no control is declared "back"
 };
 
 class Registry {
@@ -111,6 +112,12 @@ class ClassBuilder {
   // The handler that the animation of the class's object must raise, or it never finishes.
   ClassBuilder& endsOn(const char* handler) {
     info_.endEvent = handler;
+    return *this;
+  }
+  // The handler that the back gesture calls on a live object of the class when no control
+  // declared "back" can be reached (the question whether to leave).
+  ClassBuilder& answersBack(const char* handler) {
+    info_.backHandler = handler;
     return *this;
   }
   ClassBuilder& handler(const char* name, void (T::*fn)()) {

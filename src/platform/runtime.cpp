@@ -354,6 +354,7 @@ void Runtime::processInput() {
     }
   }
   keyQueue_.clear();
+  if (keyWentDown(Key::Escape)) goBack();
   auto events = std::move(pointerQueue_);
   pointerQueue_.clear();
   for (auto& e : events) {
@@ -387,6 +388,64 @@ void Runtime::processInput() {
     fireBindings(b->onUp);
     if (onIt) fireBindings(click);
   }
+}
+
+// ---- back ----
+
+namespace {
+struct BackCandidate {
+  int layer;
+  Button* button;
+};
+
+void backControls(const std::shared_ptr<GameObject>& o, int layer, std::vector<BackCandidate>& out) {
+  if (o->destroyed() || o->pendingDestroy() || !o->activeSelf() || !settled(*o)) return;
+  if (o->layer >= 0) layer = o->layer;
+  if (auto b = o->find<Button>(); b && b->back && b->interactable) out.push_back({layer, b.get()});
+  for (auto& c : o->children()) backControls(c, layer, out);
+}
+}  // namespace
+
+// The topmost control declared "back" that a tap at its middle reaches: a close-up's
+// shield hides the view's own back control beneath it.
+Button* Runtime::backControl() const {
+  std::vector<BackCandidate> found;
+  for (auto& r : roots_) backControls(r, 0, found);
+  // Drawing order: by layer, later in the tree over earlier.
+  std::stable_sort(found.begin(), found.end(), [](const BackCandidate& a, const BackCandidate& b) { return a.layer < b.layer; });
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    const Rect r = it->button->owner()->worldRect();
+    if (hitTest({r.x + r.w / 2, r.y + r.h / 2}) == it->button) return it->button;
+  }
+  return nullptr;
+}
+
+// As a tap on it does.
+void Runtime::press(Button& b) {
+  auto keep = b.owner()->shared_from_this();  // a handler may destroy the control
+  const Bindings down = b.onDown, up = b.onUp, click = b.onClick;
+  fireBindings(down);
+  fireBindings(up);
+  fireBindings(click);
+}
+
+// Back (the browser's back gesture, Escape): the control declared for it where a tap
+// reaches one, else what a class answers back with (the question whether to leave). A
+// video ad is not left this way.
+void Runtime::goBack() {
+  if (ads_->showing()) return;
+  if (Button* b = backControl()) return press(*b);
+  Behaviour* answer = nullptr;
+  eachBehaviour(Stage::Started, [&](Behaviour& b) {
+    const ClassInfo* info = Registry::get().find(b.typeName());
+    if (!answer && info && !info->backHandler.empty()) answer = &b;
+  });
+  if (answer) invoke(*answer, Registry::get().find(answer->typeName())->backHandler, {});
+}
+
+void Runtime::leave() {
+  log("the player left the game", false);
+  host_.leave();
 }
 
 // ---- the frame ----

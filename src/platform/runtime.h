@@ -47,6 +47,8 @@ class Runtime {
   void pause(bool paused);
   // The quit steps: every OnApplicationQuit, then the store is flushed.
   void quit();
+  // The player chose to leave: the back end ends the app (its quit steps run there).
+  void leave();
 
   // Pointer and keys, taken in at the start of the next frame.
   void pointerDown(Vec2 p);
@@ -118,6 +120,9 @@ class Runtime {
   struct PendingPointer;
   const std::vector<std::string>& picturesAround(const std::string& templateName);
   void processInput();
+  void goBack();
+  Button* backControl() const;
+  void press(Button& b);
   void runStarts();
   void runUpdates();
   void runTimers();

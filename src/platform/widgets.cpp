@@ -22,7 +22,7 @@ void Text::Register(ClassBuilder<Text>& b) {
 
 void Button::Register(ClassBuilder<Button>& b) {
   b.field("onClick", &Button::onClick).field("onDown", &Button::onDown).field("onUp", &Button::onUp);
-  b.field("interactable", &Button::interactable);
+  b.field("interactable", &Button::interactable).field("back", &Button::back);
 }
 
 void Button::drawPressed(std::vector<DrawCmd>& cmds, size_t from) const {

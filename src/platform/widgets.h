@@ -36,6 +36,7 @@ class Button : public Component {
   Bindings onDown;
   Bindings onUp;
   bool interactable = true;  // false: takes no taps (still blocks them) and never looks pressed
+  bool back = false;         // what the back gesture (or Escape) presses while a tap reaches it
   bool pressed = false;      // the finger is on it; set by the engine's input step
   // The pressed look over what the control's object and children drew into `cmds` from
   // `from` on: a darker tint, or a dark veil over its rectangle when it drew nothing (a

@@ -16,16 +16,20 @@ struct Expected {
   std::string file;  // under broken/gameScenes
   std::string key;
   std::string message;  // part of it
+  std::string path = "shelf/box";
 };
 
-// One fault per file, on the object shelf/box: every message names file, path and key.
+// One fault per file, on the object shelf/box (or as named): every message names file, path and key.
 TEST(ToolsValidate, NamesFileObjectPathAndKeyOfEachFault) {
   const std::vector<Expected> cases = {
       {"bad_path", "Button.onClick[0].target", "no object at nowhere/knob"},
       {"bad_sprite", "Image.sprite", "no sprite icons/missing"},
+      {"empty_back", "Button.back", "a back control presses nothing: it binds no onClick"},
       {"endless_cutscene", "Door_animation", "never finishes: no Animator on this object raises AnimationEnd"},
       {"leaky_closeup", "Button", "under the panel closeup, which blocks taps, but a tap at (20, 20) still reaches it (with closeup shown)"},
       {"missing_scene", "OpeningManager", "loads the scene GameScene by name, but there is no scenes/GameScene.json"},
+      {"undeclared_close", "Button.back", "a control named close is what back presses: declare it \"back\"",
+       "shelf/close"},
       {"unknown_component", "components[0].type", "unknown component NoSuchWidget"},
       {"unknown_field", "Image.colour", "unknown field of Image"},
       {"unknown_handler", "Button.onClick[0].handler", "no handler Move.Open"},
@@ -39,7 +43,7 @@ TEST(ToolsValidate, NamesFileObjectPathAndKeyOfEachFault) {
     SCOPED_TRACE(cases[i].file);
     const eng::Problem& p = report.problems[i];
     EXPECT_EQ(p.file, kFixtures + "/broken/gameScenes/" + cases[i].file + ".json");
-    EXPECT_EQ(p.path, "shelf/box");
+    EXPECT_EQ(p.path, cases[i].path);
     EXPECT_EQ(p.key, cases[i].key);
     EXPECT_NE(p.message.find(cases[i].message), std::string::npos) << p.message;
   }

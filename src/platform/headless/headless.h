@@ -62,11 +62,13 @@ class HeadlessHost : public HostOut {
   bool online() const override { return isOnline; }
   std::string language() const override { return lang; }
   void log(const std::string& line, bool error) override;
+  void leave() override { left = true; }
 
   bool isOnline = true;
   std::string lang = "ja";
   bool echo = false;  // also print log lines to stderr
   std::vector<std::string> urls;  // opened, in order
+  bool left = false;  // the player chose to leave
   std::vector<std::string> lines;  // "LOG: …" and "ERROR: …"
 };
 

@@ -26,6 +26,12 @@ void SdlHost::openURL(const std::string& url) {
 
 bool SdlHost::online() const { return std::getenv("FIRTREE_OFFLINE") == nullptr; }
 
+void SdlHost::leave() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 void SdlHost::log(const std::string& line, bool error) {
   if (error) {
     std::cerr << "ERROR: " << line << std::endl;

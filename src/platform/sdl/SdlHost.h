@@ -17,6 +17,8 @@ class SdlHost : public HostOut {
   bool online() const override;
   std::string language() const override { return language_; }
   void log(const std::string& line, bool error) override;
+  // As the window's close button: the frame loop ends after the quit steps.
+  void leave() override;
 
  private:
   std::string language_;

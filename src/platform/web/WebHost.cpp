@@ -11,6 +11,7 @@ namespace {
 EM_JS(void, jsOpenTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 EM_JS(int, jsOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(char*, jsLanguage, (), { return allocateUTF8(navigator.language || "en"); });
+EM_JS(void, jsLeave, (), { FT.leave(); });
 EM_JS(void, jsLog, (const char* line, int error), {
   const text = UTF8ToString(line);
   if (error) console.error(text);
@@ -38,6 +39,8 @@ std::string WebHost::language() const {
   free(raw);
   return lang.empty() ? "en" : lang;
 }
+
+void WebHost::leave() { jsLeave(); }
 
 void WebHost::log(const std::string& line, bool error) { jsLog(line.c_str(), error ? 1 : 0); }
 

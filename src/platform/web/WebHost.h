@@ -14,6 +14,8 @@ class WebHost : public HostOut {
   bool online() const override;
   std::string language() const override;
   void log(const std::string& line, bool error) override;
+  // The page goes back past the game's history entry (web/glue.js).
+  void leave() override;
 };
 
 }  // namespace eng::web
