@@ -150,12 +150,8 @@ class Assigner {
     key.time = k[0].get<float>();
     const json& v = k[1];
     switch (prop) {
-      case TrackProperty::Active:
-        key.flag = v.is_boolean() && v.get<bool>();
-        break;
-      case TrackProperty::Sprite:
-        key.text = v.is_string() ? v.get<std::string>() : "";
-        break;
+      case TrackProperty::Active: key.flag = v.is_boolean() && v.get<bool>(); break;
+      case TrackProperty::Sprite: key.text = v.is_string() ? v.get<std::string>() : ""; break;
       case TrackProperty::Color: {
         Color c;
         if (v.is_string()) parseColor(v.get<std::string>(), c);

@@ -10,8 +10,8 @@ namespace eng::scenefile {
 namespace {
 
 // "$include" marks the root of an expanded include: paths inside it start there.
-const char* kObjectKeys[] = {"name",     "tag",      "active",  "rect",    "scale",
-                             "layer",    "components", "children", "template", "$include"};
+const char* kObjectKeys[] = {"name",  "tag",        "active",   "rect",     "scale",
+                             "layer", "components", "children", "template", "$include"};
 
 bool knownObjectKey(const std::string& k) {
   for (const char* o : kObjectKeys)
@@ -44,7 +44,8 @@ class Checker {
     const json& b = o.contains("$include") ? o : base;
     for (auto it = o.begin(); it != o.end(); ++it)
       if (!knownObjectKey(it.key())) problem(path, it.key(), "unknown key");
-    if (o.contains("name") ? !o["name"].is_string() || (!sceneRoot && o["name"].get<std::string>().empty()) : !sceneRoot)
+    if (o.contains("name") ? !o["name"].is_string() || (!sceneRoot && o["name"].get<std::string>().empty())
+                           : !sceneRoot)
       problem(path, "name", "missing or not a string");
     if (o.contains("tag") && !o["tag"].is_string()) problem(path, "tag", "not a string");
     if (o.contains("active") && !o["active"].is_boolean()) problem(path, "active", "not a boolean");
@@ -82,7 +83,8 @@ class Checker {
     if (!ok) problem(path, key, "must be " + std::to_string(n) + " numbers");
   }
 
-  void component(const json& owner, const json& c, const std::string& path, const std::string& where, const json& base) {
+  void component(const json& owner, const json& c, const std::string& path, const std::string& where,
+                 const json& base) {
     base_ = &base;
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
       return problem(path, where + ".type", "missing component type");
@@ -147,7 +149,9 @@ class Checker {
     int i = 0;
     for (auto& b : v) binding(at.path, at.key + "[" + std::to_string(i++) + "]", b);
   }
-  void check(As<std::shared_ptr<const AnimationClip>>, const At& at, const json& v) { animClip(at.owner, at.path, at.key, v); }
+  void check(As<std::shared_ptr<const AnimationClip>>, const At& at, const json& v) {
+    animClip(at.owner, at.path, at.key, v);
+  }
 
   void colour(const std::string& path, const std::string& key, const json& v) {
     Color c;
@@ -168,7 +172,8 @@ class Checker {
     if (!b.is_object()) return problem(path, key, "a binding must be an object");
     for (auto it = b.begin(); it != b.end(); ++it) {
       const std::string& k = it.key();
-      if (k != "target" && k != "component" && k != "handler" && k != "arg") problem(path, key + "." + k, "unknown key");
+      if (k != "target" && k != "component" && k != "handler" && k != "arg")
+        problem(path, key + "." + k, "unknown key");
     }
     const json* target = objectPath(path, key + ".target", b.value("target", json("")));
     for (const char* k : {"component", "handler"})
@@ -245,14 +250,14 @@ class Checker {
         if (!v.is_string() || !validResourceName(v.get<std::string>()) || !loader_.spriteExists(v.get<std::string>()))
           problem(path, key, "no sprite " + (v.is_string() ? v.get<std::string>() : std::string("(not a name)")));
         return;
-      case TrackProperty::Color:
-        return colour(path, key, v);
+      case TrackProperty::Color: return colour(path, key, v);
       case TrackProperty::Alpha:
         if (!isFloat(v)) problem(path, key, "expected a number");
         return;
       case TrackProperty::Position:
       case TrackProperty::Scale:
-        if (!v.is_array() || v.size() != 2 || !isFloat(v[0]) || !isFloat(v[1])) problem(path, key, "expected 2 numbers");
+        if (!v.is_array() || v.size() != 2 || !isFloat(v[0]) || !isFloat(v[1]))
+          problem(path, key, "expected 2 numbers");
         return;
     }
   }
