@@ -4,6 +4,7 @@
 
 #include "core/AudioManager.h"
 #include "core/Global.h"
+#include "explore/ItemPickup.h"
 #include "explore/Move.h"
 
 namespace {
@@ -112,7 +113,7 @@ void Item::CreateItemlist() {
     }
     images[i]->sprite = eng::Resources::LoadSprite("icons/icon" + std::to_string(n));
   }
-  Move* move = eng::Find("Move").GetComponent<Move>().get();
+  Move* move = FindNavigator();
   if (!move) {
     eng::Debug::LogError("Item.CreateItemlist: no navigator");
     return;

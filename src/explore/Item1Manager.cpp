@@ -38,11 +38,8 @@ void Item1Manager::Onclick_lbutton() {
   redbox_answer += "l";
   // Every press is kept, so the answer may come after any number of wrong presses.
   if (redbox_answer.find(kAnswer) == std::string::npos) return;
-  Global* g = Global::instance;
-  if (!g) {
-    eng::Debug::LogError("Item1Manager: no Global");
-    return;
-  }
+  Global* g = Global::Of(Item1Manager::kType);
+  if (!g) return;
   AudioManager::Effect(kSoundSuccess, Item1Manager::kType);
   Item1_1.Destroy();
   Item1_2.SetActive(true);

@@ -1,6 +1,7 @@
 #include "explore/MoveMethod.h"
 
 #include "core/Global.h"
+#include "explore/ItemPickup.h"
 #include "explore/Move.h"
 
 void MoveMethod::Register(eng::ClassBuilder<MoveMethod>& b) {
@@ -29,7 +30,7 @@ void MoveMethod::Register(eng::ClassBuilder<MoveMethod>& b) {
       .handler("Gotoroom6_2_snow", &MoveMethod::Gotoroom6_2_snow);
 }
 
-void MoveMethod::Start() { move = eng::Find("Move").GetComponent<Move>().get(); }
+void MoveMethod::Start() { move = FindNavigator(); }
 
 Global* MoveMethod::state() {
   if (!Global::instance) eng::Debug::LogError("MoveMethod: no game state");
@@ -39,7 +40,7 @@ Global* MoveMethod::state() {
 void MoveMethod::Go(const char* view, bool allowed) {
   if (!allowed) return;
   // A view created late in a frame can be tapped before its first frame has run.
-  if (!move) move = eng::Find("Move").GetComponent<Move>().get();
+  if (!move) move = FindNavigator();
   if (!move) {
     eng::Debug::LogError(std::string("MoveMethod: no navigator for ") + view);
     return;

@@ -33,8 +33,7 @@ void OutsideManager::Awake() {
 
 void OutsideManager::Start() {
   item = FindInventory();
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("OutsideManager: no Move");
+  move = FindNavigator(OutsideManager::kType);
   Global* g = Global::Of(OutsideManager::kType);
   if (!g) return;
   if (g->fairyanima_ok)

@@ -2,6 +2,7 @@
 
 #include "core/AudioManager.h"
 #include "core/Global.h"
+#include "explore/ItemPickup.h"
 #include "explore/Move.h"
 #include "fairies/Fairy.h"
 
@@ -29,8 +30,7 @@ void Outside_fairyManager::Awake() {
 }
 
 void Outside_fairyManager::Start() {
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Outside_fairyManager: no Move");
+  move = FindNavigator(Outside_fairyManager::kType);
 }
 
 void Outside_fairyManager::Backbutton() {

@@ -42,8 +42,7 @@ void Room3_sinkManager::Start() {
     if (g->status[kItemScissors] != "") Item2.Destroy();
   }
   item = FindInventory();
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Room3_sinkManager: no Move");
+  move = FindNavigator(Room3_sinkManager::kType);
 }
 
 void Room3_sinkManager::Onclick_celery1() {

@@ -11,10 +11,8 @@ void Room3_tableManager::Register(eng::ClassBuilder<Room3_tableManager>& b) {
 }
 
 void Room3_tableManager::Start() {
-  if (!Global::instance)
-    eng::Debug::LogError("Room3_tableManager: no Global");
-  else if (Global::instance->status[kItemMatch] != "")
-    Item9.Destroy();
+  const Global* g = Global::Of(Room3_tableManager::kType);
+  if (g && g->status[kItemMatch] != "") Item9.Destroy();
   item = FindInventory();
 }
 

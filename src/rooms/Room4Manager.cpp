@@ -9,11 +9,9 @@ void Room4Manager::Register(eng::ClassBuilder<Room4Manager>& b) {
 }
 
 void Room4Manager::Start() {
-  if (!Global::instance) {
-    eng::Debug::LogError("Room4Manager: no Global");
-    return;
-  }
-  if (Global::instance->room4_keyok) {
+  const Global* g = Global::Of(Room4Manager::kType);
+  if (!g) return;
+  if (g->room4_keyok) {
     closedoor.Destroy();
     opendoor.SetActive(true);
   } else {

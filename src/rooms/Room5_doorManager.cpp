@@ -25,8 +25,7 @@ void Room5_doorManager::Register(eng::ClassBuilder<Room5_doorManager>& b) {
 
 void Room5_doorManager::Start() {
   up_door.SetActive(false);
-  Global* g = Global::instance;
-  if (!g) eng::Debug::LogError("Room5_doorManager: no Global");
+  Global* g = Global::Of(Room5_doorManager::kType);
   if (g && g->status[kItemScrewdriver] == "used") {
     close_lid.Destroy();
     up_closelid.Destroy();
@@ -38,8 +37,7 @@ void Room5_doorManager::Start() {
     for (const eng::Obj& o : {door, up_door, close_lid, open_lid, up_closelid, up_openlid}) o.Destroy();
   }
   item = FindInventory();
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Room5_doorManager: no Move");
+  move = FindNavigator(Room5_doorManager::kType);
 }
 
 void Room5_doorManager::Onclick_lid() { up_door.SetActive(true); }
@@ -59,9 +57,10 @@ void Room5_doorManager::Onclick_y() {
   AudioManager::Effect(kSoundTap, Room5_doorManager::kType);
   door_answer += "y";
   if (door_answer.find("yppypy") == std::string::npos) return;
-  Global* g = Global::instance;
-  if (!g || !move) {
-    eng::Debug::LogError("Room5_doorManager: no Global or Move, door not opened");
+  Global* g = Global::Of(Room5_doorManager::kType);
+  if (!g) return;
+  if (!move) {
+    eng::Debug::LogError("Room5_doorManager: no Move, door not opened");
     return;
   }
   g->room5door_ok = true;

@@ -30,8 +30,7 @@ void Room5_stepManager::Register(eng::ClassBuilder<Room5_stepManager>& b) {
 
 void Room5_stepManager::Start() {
   item = FindInventory();
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Room5_stepManager: no Move");
+  move = FindNavigator(Room5_stepManager::kType);
   Global* g = Global::Of(Room5_stepManager::kType);
   if (!g) return;
   if (g->status[kItemSpanner] == "used") {

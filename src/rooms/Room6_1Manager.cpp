@@ -12,11 +12,8 @@ void Room6_1Manager::Register(eng::ClassBuilder<Room6_1Manager>& b) {
 }
 
 void Room6_1Manager::Start() {
-  const Global* g = Global::instance;
-  if (!g) {
-    eng::Debug::LogError("Room6_1Manager: no Global");
-    return;
-  }
+  const Global* g = Global::Of(Room6_1Manager::kType);
+  if (!g) return;
   if (g->room6drawer_ok)
     up_tree.Destroy();
   else
@@ -31,11 +28,8 @@ void Room6_1Manager::Start() {
 }
 
 void Room6_1Manager::Treebutton() {
-  if (!Global::instance) {
-    eng::Debug::LogError("Room6_1Manager: no Global");
-    return;
-  }
-  if (!Global::instance->room6drawer_ok) up_tree.SetActive(true);
+  const Global* g = Global::Of(Room6_1Manager::kType);
+  if (g && !g->room6drawer_ok) up_tree.SetActive(true);
 }
 
 void Room6_1Manager::Close_uptree() { up_tree.SetActive(false); }

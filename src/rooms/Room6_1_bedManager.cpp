@@ -22,13 +22,10 @@ void Room6_1_bedManager::Register(eng::ClassBuilder<Room6_1_bedManager>& b) {
 void Room6_1_bedManager::Start() {
   pillow1.SetActive(true);
   pillow2.SetActive(false);
-  if (!Global::instance)
-    eng::Debug::LogError("Room6_1_bedManager: no Global");
-  else if (Global::instance->status[kItemHandle] == "used")
-    OpenLid();
+  const Global* g = Global::Of(Room6_1_bedManager::kType);
+  if (g && g->status[kItemHandle] == "used") OpenLid();
   item = FindInventory();
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Room6_1_bedManager: no Move");
+  move = FindNavigator(Room6_1_bedManager::kType);
 }
 
 void Room6_1_bedManager::Onclick_pillow1() {
