@@ -4,11 +4,6 @@
 
 #include "core/AudioManager.h"
 
-void ShowCode(const std::vector<eng::Obj>& pictures, const std::vector<std::string>& codes,
-              const std::string& code) {
-  for (size_t i = 0; i < pictures.size() && i < codes.size(); ++i) pictures[i].SetActive(codes[i] == code);
-}
-
 std::string NextCode(const std::vector<std::string>& codes, const std::string& code) {
   if (codes.empty()) return code;
   auto it = std::find(codes.begin(), codes.end(), code);
@@ -17,10 +12,30 @@ std::string NextCode(const std::vector<std::string>& codes, const std::string& c
   return *it;
 }
 
-void StepCode(const std::vector<eng::Obj>& pictures, const std::vector<std::string>& codes,
-              std::string& answer) {
-  const std::string next = NextCode(codes, answer);
-  ShowCode(pictures, codes, next);
+CodeLock::CodeLock(std::vector<std::string> cycle, std::vector<std::string> answer)
+    : cycle_(std::move(cycle)), answer_(std::move(answer)) {}
+
+void CodeLock::Reset(const std::vector<Position>& positions) const {
+  for (const Position& p : positions) {
+    *p.code = first();
+    Show(p);
+  }
+}
+
+void CodeLock::Step(const Position& position, const std::string& shown) const {
+  *position.code = NextCode(cycle_, shown);
+  Show(position);
   AudioManager::Effect(kSoundTap, "CodeCycle");
-  answer = next;
+}
+
+bool CodeLock::Solved(const std::vector<Position>& positions) const {
+  if (positions.size() != answer_.size()) return false;
+  for (size_t i = 0; i < positions.size(); ++i)
+    if (*positions[i].code != answer_[i]) return false;
+  return true;
+}
+
+void CodeLock::Show(const Position& position) const {
+  for (size_t i = 0; i < position.pictures.size() && i < cycle_.size(); ++i)
+    position.pictures[i].SetActive(cycle_[i] == *position.code);
 }

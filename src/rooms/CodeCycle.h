@@ -1,5 +1,6 @@
-// The colour and symbol cycles of the locks: a position shows one picture per code and
-// steps to the next code of a fixed cycle.
+// The colour and symbol locks: each position shows one picture per code and steps to the
+// next code of a fixed cycle when its picture is tapped; the lock opens on one code per
+// position.
 #pragma once
 
 #include <string>
@@ -7,13 +8,30 @@
 
 #include "platform/engine.h"
 
-// Shows the picture of `code` among `pictures` (one per entry of `codes`, same order)
-// and hides the others.
-void ShowCode(const std::vector<eng::Obj>& pictures, const std::vector<std::string>& codes,
-              const std::string& code);
 // The code after `code` in `codes`, wrapping at the end.
 std::string NextCode(const std::vector<std::string>& codes, const std::string& code);
-// One step: shows the next code's picture, plays the tap sound, stores the new code in
-// `answer`.
-void StepCode(const std::vector<eng::Obj>& pictures, const std::vector<std::string>& codes,
-              std::string& answer);
+
+class CodeLock {
+ public:
+  // One position: the manager's field holding its code, and its pictures in cycle order.
+  struct Position {
+    std::string* code;
+    std::vector<eng::Obj> pictures;
+  };
+
+  CodeLock(std::vector<std::string> cycle, std::vector<std::string> answer);
+
+  // Every position at the first code of the cycle.
+  void Reset(const std::vector<Position>& positions) const;
+  // The player tapped the picture of `shown`: the position shows the code after it, with
+  // the tap sound.
+  void Step(const Position& position, const std::string& shown) const;
+  bool Solved(const std::vector<Position>& positions) const;
+  const std::string& first() const { return cycle_.front(); }
+
+ private:
+  void Show(const Position& position) const;
+
+  std::vector<std::string> cycle_;
+  std::vector<std::string> answer_;  // one code per position
+};

@@ -5,13 +5,12 @@
 #include "explore/Item.h"
 #include "explore/ItemPickup.h"
 #include "fairies/FairyPickup.h"
-#include "rooms/CodeCycle.h"
 
 ENG_REGISTER(Room1Manager);
 
 namespace {
 
-const std::vector<std::string> kColours = {"a", "g", "p", "r", "w"};
+const CodeLock kLock({"a", "g", "p", "r", "w"}, {"w", "r", "g", "p"});
 
 // Both fairy 7 and item 8 are out of the drawer.
 bool DrawerEmpty(const Global& g) { return g.fairy7_get && g.status[kItemScrewdriver] != ""; }
@@ -86,10 +85,7 @@ void Room1Manager::Start() {
     room1_com.Destroy();
   else
     room1_com.SetActive(false);
-  for (char p : {'a', 'b', 'c', 'd'}) {
-    Answer(p) = "a";
-    ShowCode(Pictures(p), kColours, "a");
-  }
+  kLock.Reset(Positions());
   drawer.SetActive(g->fireplacebutton);
   buttonpanel_open.SetActive(g->fireplacebutton);
   if (g->fairy7_get) fairy7.Destroy();
@@ -127,7 +123,7 @@ void Room1Manager::Upbutton() {
 void Room1Manager::Close_upbutton() { up_button.SetActive(false); }
 
 void Room1Manager::Enterbutton() {
-  if (a_answer != "w" || b_answer != "r" || c_answer != "g" || d_answer != "p") return;
+  if (!kLock.Solved(Positions())) return;
   Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   up_button.Destroy();
@@ -181,29 +177,16 @@ void Room1Manager::Tap(char position, const std::string& shown) {
   Global* g = Global::Of(Room1Manager::kType);
   if (!g) return;
   // Only the first colour is gated: no position can leave it before the loft is reached.
-  if (shown == "a" && !g->room2_2Fok) {
+  if (shown == kLock.first() && !g->room2_2Fok) {
     room1_com.SetActive(true);
     return;
   }
-  std::string& answer = Answer(position);
-  answer = shown;
-  StepCode(Pictures(position), kColours, answer);
+  kLock.Step(Positions()[position - 'a'], shown);
 }
 
-std::vector<eng::Obj> Room1Manager::Pictures(char position) const {
-  switch (position) {
-    case 'a': return {a_a, a_g, a_p, a_r, a_w};
-    case 'b': return {b_a, b_g, b_p, b_r, b_w};
-    case 'c': return {c_a, c_g, c_p, c_r, c_w};
-    default: return {d_a, d_g, d_p, d_r, d_w};
-  }
-}
-
-std::string& Room1Manager::Answer(char position) {
-  switch (position) {
-    case 'a': return a_answer;
-    case 'b': return b_answer;
-    case 'c': return c_answer;
-    default: return d_answer;
-  }
+std::vector<CodeLock::Position> Room1Manager::Positions() {
+  return {{&a_answer, {a_a, a_g, a_p, a_r, a_w}},
+          {&b_answer, {b_a, b_g, b_p, b_r, b_w}},
+          {&c_answer, {c_a, c_g, c_p, c_r, c_w}},
+          {&d_answer, {d_a, d_g, d_p, d_r, d_w}}};
 }

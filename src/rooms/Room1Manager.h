@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "rooms/CodeCycle.h"
 
 class Item;
 
@@ -73,8 +74,7 @@ class Room1Manager : public eng::Behaviour {
 
  private:
   void Tap(char position, const std::string& shown);
-  std::vector<eng::Obj> Pictures(char position) const;
-  std::string& Answer(char position);
+  std::vector<CodeLock::Position> Positions();
 
   Item* item = nullptr;
 };

@@ -6,13 +6,12 @@
 #include "explore/ItemPickup.h"
 #include "explore/Move.h"
 #include "fairies/FairyPickup.h"
-#include "rooms/CodeCycle.h"
 
 ENG_REGISTER(Room2Manager);
 
 namespace {
 
-const std::vector<std::string> kSymbols = {"t", "y", "k", "h"};
+const CodeLock kLock({"t", "y", "k", "h"}, {"t", "h", "y", "k"});
 
 // The lock reacts once item 7 is found and the desk box of room 5 is open.
 bool LockReady(const Global& g) { return g.status[kItemCard] != "" && g.room5box_ok; }
@@ -90,13 +89,9 @@ void Room2Manager::Start() {
   else
     lid.SetActive(true);
   if (LockReady(*g)) room2_com.Destroy();
-  for (char p : {'a', 'b', 'c', 'd'}) {
-    Answer(p) = "t";
-    ShowCode(Pictures(p), kSymbols, "t");
-  }
+  kLock.Reset(Positions());
   item = FindInventory();
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Room2Manager: no Move");
+  move = FindNavigator(Room2Manager::kType);
 }
 
 void Room2Manager::Ladderbutton() {
@@ -152,7 +147,7 @@ void Room2Manager::Useitem11() {
 }
 
 void Room2Manager::Enterbutton() {
-  if (a_answer != "t" || b_answer != "h" || c_answer != "y" || d_answer != "k") return;
+  if (!kLock.Solved(Positions())) return;
   Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
   AudioManager::Effect(kSoundSuccess, Room2Manager::kType);
@@ -170,29 +165,16 @@ void Room2Manager::Onclick_room2com() { room2_com.SetActive(false); }
 void Room2Manager::Tap(char position, const std::string& shown) {
   Global* g = Global::Of(Room2Manager::kType);
   if (!g) return;
-  if (shown == "t" && !LockReady(*g)) {
+  if (shown == kLock.first() && !LockReady(*g)) {
     room2_com.SetActive(true);
     return;
   }
-  std::string& answer = Answer(position);
-  answer = shown;
-  StepCode(Pictures(position), kSymbols, answer);
+  kLock.Step(Positions()[position - 'a'], shown);
 }
 
-std::vector<eng::Obj> Room2Manager::Pictures(char position) const {
-  switch (position) {
-    case 'a': return {a_t, a_y, a_k, a_h};
-    case 'b': return {b_t, b_y, b_k, b_h};
-    case 'c': return {c_t, c_y, c_k, c_h};
-    default: return {d_t, d_y, d_k, d_h};
-  }
-}
-
-std::string& Room2Manager::Answer(char position) {
-  switch (position) {
-    case 'a': return a_answer;
-    case 'b': return b_answer;
-    case 'c': return c_answer;
-    default: return d_answer;
-  }
+std::vector<CodeLock::Position> Room2Manager::Positions() {
+  return {{&a_answer, {a_t, a_y, a_k, a_h}},
+          {&b_answer, {b_t, b_y, b_k, b_h}},
+          {&c_answer, {c_t, c_y, c_k, c_h}},
+          {&d_answer, {d_t, d_y, d_k, d_h}}};
 }

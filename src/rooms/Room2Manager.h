@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "rooms/CodeCycle.h"
 
 class Item;
 class Move;
@@ -65,8 +66,7 @@ class Room2Manager : public eng::Behaviour {
 
  private:
   void Tap(char position, const std::string& shown);
-  std::vector<eng::Obj> Pictures(char position) const;
-  std::string& Answer(char position);
+  std::vector<CodeLock::Position> Positions();
 
   Item* item = nullptr;
   Move* move = nullptr;

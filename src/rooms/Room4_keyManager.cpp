@@ -2,14 +2,14 @@
 
 #include "core/AudioManager.h"
 #include "core/Global.h"
+#include "explore/ItemPickup.h"
 #include "explore/Move.h"
-#include "rooms/CodeCycle.h"
 
 ENG_REGISTER(Room4_keyManager);
 
 namespace {
 
-const std::vector<std::string> kColours = {"w", "b", "g", "p"};
+const CodeLock kLock({"w", "b", "g", "p"}, {"p", "g", "b"});
 
 }  // namespace
 
@@ -33,19 +33,16 @@ void Room4_keyManager::Register(eng::ClassBuilder<Room4_keyManager>& b) {
 }
 
 void Room4_keyManager::Start() {
-  for (char p : {'a', 'b', 'c'}) {
-    Answer(p) = "w";
-    ShowCode(Pictures(p), kColours, "w");
-  }
-  move = eng::Find("Move").GetComponent<Move>().get();
-  if (!move) eng::Debug::LogError("Room4_keyManager: no Move");
+  kLock.Reset(Positions());
+  move = FindNavigator(Room4_keyManager::kType);
 }
 
 void Room4_keyManager::Okbutton() {
-  if (a_answer != "p" || b_answer != "g" || c_answer != "b") return;
-  Global* g = Global::instance;
-  if (!g || !move) {
-    eng::Debug::LogError("Room4_keyManager: no Global or Move, lock not opened");
+  if (!kLock.Solved(Positions())) return;
+  Global* g = Global::Of(Room4_keyManager::kType);
+  if (!g) return;
+  if (!move) {
+    eng::Debug::LogError("Room4_keyManager: no Move, lock not opened");
     return;
   }
   g->room4_keyok = true;
@@ -55,23 +52,9 @@ void Room4_keyManager::Okbutton() {
 }
 
 void Room4_keyManager::Tap(char position, const std::string& shown) {
-  std::string& answer = Answer(position);
-  answer = shown;
-  StepCode(Pictures(position), kColours, answer);
+  kLock.Step(Positions()[position - 'a'], shown);
 }
 
-std::vector<eng::Obj> Room4_keyManager::Pictures(char position) const {
-  switch (position) {
-    case 'a': return {a_w, a_b, a_g, a_p};
-    case 'b': return {b_w, b_b, b_g, b_p};
-    default: return {c_w, c_b, c_g, c_p};
-  }
-}
-
-std::string& Room4_keyManager::Answer(char position) {
-  switch (position) {
-    case 'a': return a_answer;
-    case 'b': return b_answer;
-    default: return c_answer;
-  }
+std::vector<CodeLock::Position> Room4_keyManager::Positions() {
+  return {{&a_answer, {a_w, a_b, a_g, a_p}}, {&b_answer, {b_w, b_b, b_g, b_p}}, {&c_answer, {c_w, c_b, c_g, c_p}}};
 }

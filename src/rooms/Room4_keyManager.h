@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "rooms/CodeCycle.h"
 
 class Move;
 
@@ -35,8 +36,7 @@ class Room4_keyManager : public eng::Behaviour {
 
  private:
   void Tap(char position, const std::string& shown);
-  std::vector<eng::Obj> Pictures(char position) const;
-  std::string& Answer(char position);
+  std::vector<CodeLock::Position> Positions();
 
   Move* move = nullptr;
 };
