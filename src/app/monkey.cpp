@@ -26,10 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Fields of the game state that the store does not hold: the language follows the system
-// at start; the others live for one session.
-const std::set<std::string> kNotStored = {"jpn", "drawer_answer", "drawer_input", "box_answer", "load", "totalItems"};
-
 // Set in memory when a cut-scene starts and written by the move at its end: the store
 // lags behind them while the cut-scene plays.
 const std::set<std::string> kCutSceneFlags = {"fairyanima_ok", "water_anima", "window_anima"};
@@ -300,7 +296,7 @@ class Monkey {
     if (!eng::PrefStore::parse(lastStore_, values)) return Violation{"the store file does not parse after a save", ""};
     const eng::ClassInfo* info = eng::Registry::get().find(g.typeName());
     for (const auto& [name, f] : info->fields) {
-      if (kNotStored.count(name)) continue;
+      if (f.notStored) continue;
       if (!f.kind.array) {
         if (auto v = compareKey(g, name, {name, -1}, values)) return v;
         continue;

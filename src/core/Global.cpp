@@ -63,15 +63,23 @@ constexpr int kSlots = 10;
 }  // namespace
 
 void Global::Register(eng::ClassBuilder<Global>& b) {
+  // The language follows the system at start; the other state left out of the store lives
+  // for one session.
   b.state("jpn", &Global::jpn)
+      .notStored()
       .state("drawer_answer", &Global::drawer_answer)
+      .notStored()
       .state("drawer_input", &Global::drawer_input)
+      .notStored()
       .state("box_answer", &Global::box_answer)
+      .notStored()
       .state("presentScene", &Global::presentScene)
       .state("load", &Global::load)
+      .notStored()
       .state("status", &Global::status)
       .state("positions", &Global::positions)
-      .state("totalItems", &Global::totalItems);
+      .state("totalItems", &Global::totalItems)
+      .notStored();
   for (const Flag& f : kFlags) b.state(f.key, f.member);
   b.handler("OnSave", &Global::OnSave).handler("OnLoad", &Global::OnLoad).handler("SaveDataDelete", &Global::SaveDataDelete);
 }

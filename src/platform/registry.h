@@ -32,6 +32,7 @@ struct FieldInfo {
   std::function<void*(void*, size_t)> element;
   bool positive = false;    // scene data must give more than 0: the code divides by it
   bool namesScene = false;  // holds the name of a scene that must exist
+  bool notStored = false;   // state of a class the save store holds that the store leaves out
 };
 
 template <class F>
@@ -102,6 +103,12 @@ class ClassBuilder {
   // The field declared last holds the name of a scene that must exist.
   ClassBuilder& namesScene() {
     if (FieldInfo* f = lastField()) f->namesScene = true;
+    return *this;
+  }
+  // The field declared last is state that the save store does not hold (it lives for one
+  // session), in a class whose other state the store keeps.
+  ClassBuilder& notStored() {
+    if (FieldInfo* f = lastField()) f->notStored = true;
     return *this;
   }
   // A scene that the class's code loads by name.
@@ -176,7 +183,7 @@ class ClassBuilder {
     return *this;
   }
   ClassInfo& info_;
-  std::string last_;  // the field declared last, for positive() and namesScene()
+  std::string last_;  // the field declared last, for the field modifiers
 };
 
 template <class T>

@@ -39,6 +39,19 @@ TEST_F(Save, EmptyStoreGivesAFreshStateAndTheFirstMoveWritesAllSeventyKeys) {
   for (const std::string& f : kFlagKeys) EXPECT_EQ(disk.getInt(f, 99), 0) << f;
 }
 
+// Every field of the game state is saved under its own name (an array as name + index),
+// or marked in the table as one the store leaves out: a new field cannot be forgotten.
+TEST_F(Save, EveryStateFieldIsSavedUnlessItsTableLeavesItOut) {
+  boot();
+  const eng::PrefStore disk = onDisk();
+  const eng::ClassInfo* info = eng::Registry::get().find(Global::kType);
+  ASSERT_NE(info, nullptr);
+  for (const auto& [name, f] : info->fields) {
+    const std::string key = f.kind.array ? name + "0" : name;
+    EXPECT_EQ(disk.values().count(key), f.notStored ? 0u : 1u) << name;
+  }
+}
+
 TEST_F(Save, StoredValuesAreReadWithTheirEncoding) {
   // Any non-zero integer is a set flag; a key never written is clear.
   const std::vector<int> stored = {1, 2, -1, 0};
