@@ -19,7 +19,7 @@ from fontTools.ttLib import TTFont
 from serve import gzip_worthy
 
 WEB = Path(__file__).resolve().parent
-PAGE_FILES = ["index.html", "glue.js", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "glue.js", "store.js", "manifest.webmanifest"]
 ICON_ART = "art/frontend/title.svg"
 ICON_SIZES = [192, 512]
 

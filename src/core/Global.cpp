@@ -138,7 +138,8 @@ void Global::repairLoaded() {
   for (size_t i = kFirstFairy; i < kFirstFairy + kFairies; ++i) all = all && this->*kFlags[i].member;
   if (Allfairy != all) mended += std::string(" Allfairy ") + (all ? "set" : "cleared") + ";";
   Allfairy = all;
-  if (!mended.empty()) eng::Debug::LogError("the saved game held a state no play reaches, mended:" + mended);
+  // A duplicate (destroying itself) mends its own copy without a word.
+  if (!mended.empty() && instance == this) eng::Debug::LogError("the saved game held a state no play reaches, mended:" + mended);
 }
 
 void Global::OnSave() {

@@ -1,5 +1,6 @@
-// Tells the player once, for a few seconds at the top of every screen, that progress
-// cannot be saved. Lives on the game state's object, so it survives every scene load.
+// Tells the player, for a few seconds at the top of every screen, that progress cannot be
+// saved, and once a later save gets through, that it can be again. Lives on the game
+// state's object, so it survives every scene load.
 #pragma once
 
 #include "platform/engine.h"

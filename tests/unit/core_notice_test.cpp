@@ -39,6 +39,55 @@ TEST_F(Notice, SaysOnceInTheGamesLanguageThatProgressCannotBeSavedAndLetsTapsThr
   }
 }
 
+namespace {
+
+// Storage that refuses writes while `full`, and says at once when one is done.
+struct Medium : eng::StoreMedium {
+  bool full = false;
+  eng::PrefStore* store = nullptr;
+  Kind read(bool, std::string&, std::string&) override { return Kind::Absent; }
+  bool write(const std::string&, std::string& why) override {
+    why = "the disk is full";
+    if (!full) store->written(true, "");
+    return !full;
+  }
+  bool setAside(const std::string&, std::string&) override { return true; }
+};
+
+}  // namespace
+
+TEST_F(Notice, SaysOnceWhenSavingStopsAndOnceWhenItWorksAgain) {
+  host.lang = "en";
+  Medium medium;
+  rt = std::make_unique<eng::Runtime>(eng::RuntimeOptions{(dir / "assets").string(), "medium", "GameScene"}, audio,
+                                      host);
+  rt->store().useMedium(&medium);
+  medium.store = &rt->store();
+  rt->start();
+  frames(2);
+  SaveNotice* n = live<SaveNotice>();
+  ASSERT_NE(n, nullptr);
+  EXPECT_FALSE(n->notice.activeInHierarchy());
+  medium.full = true;
+  for (int save = 0; save < 3; ++save) {
+    Global::instance->OnSave();
+    frames(2);
+  }
+  EXPECT_TRUE(n->notice.activeInHierarchy());
+  EXPECT_EQ(n->message->text, "Progress cannot be saved");
+  medium.full = false;
+  Global::instance->OnSave();
+  frames(2);
+  EXPECT_TRUE(n->notice.activeInHierarchy());
+  EXPECT_EQ(n->message->text, "Progress can be saved again");
+  const auto said = [&](const char* text) { return std::count(host.lines.begin(), host.lines.end(), text); };
+  EXPECT_EQ(said("LOG: notice shown: Progress cannot be saved"), 1);
+  EXPECT_EQ(said("LOG: notice: Progress can be saved again"), 1);
+  frames(70);
+  EXPECT_FALSE(n->notice.activeInHierarchy());
+  rt.reset();
+}
+
 TEST_F(Notice, StaysHiddenWhileSavesSucceed) {
   boot();
   Global::instance->OnSave();

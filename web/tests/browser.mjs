@@ -20,7 +20,7 @@ export async function serve({ folder = site, port = 0 } = {}) {
 }
 
 // Chromium from FIRTREE_CHROMIUM, else the first on PATH.
-function chromiumPath() {
+export function chromiumPath() {
   if (process.env.FIRTREE_CHROMIUM) return process.env.FIRTREE_CHROMIUM;
   for (const dir of (process.env.PATH || "").split(delimiter))
     for (const name of ["chromium", "chromium-browser"])
@@ -29,12 +29,11 @@ function chromiumPath() {
 }
 
 // No background connections: they fail on a closed network.
+export const browserArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+
 export async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  return chromium.launch({ executablePath: chromiumPath(), args: browserArgs });
 }
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -67,4 +66,26 @@ export async function tap(page, handler, timeout = 10000) {
   const at = await page.waitForFunction((h) => window.firtree && firtree.control(h), handler, { timeout, polling: 50 });
   const { x, y } = await at.jsonValue();
   await page.touchscreen.tap(x, y);
+}
+
+// The game's save store as the page's IndexedDB holds it: { main, backup, damaged }.
+export async function storeInPage(page) {
+  return page.evaluate(
+    () =>
+      new Promise((done, fail) => {
+        const r = indexedDB.open("firtree", 1);
+        r.onupgradeneeded = () => r.result.createObjectStore("store");
+        r.onerror = () => fail(r.error);
+        r.onsuccess = () => {
+          const tx = r.result.transaction("store", "readonly");
+          const out = {};
+          for (const k of ["main", "backup", "damaged"])
+            tx.objectStore("store").get(k).onsuccess = (e) => (out[k] = e.target.result);
+          tx.oncomplete = () => {
+            r.result.close();
+            done(out);
+          };
+        };
+      }),
+  );
 }

@@ -5,7 +5,7 @@ import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
-import { launch, openPage, phone, serve, site, tap, untilScene, untilView } from "./browser.mjs";
+import { launch, openPage, phone, serve, site, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
 
 let server, browser;
 before(async () => {
@@ -32,8 +32,10 @@ async function newGameToRoom1(page) {
 
 const music = (page) =>
   page.evaluate(() => FT.audio.ctx?.state === "running" && [...FT.audio.sources.values()].some((s) => s.loop && s.node));
-const stored = (page) =>
-  page.evaluate(() => [localStorage.getItem("firtree.store"), localStorage.getItem("firtree.store.bak")]);
+const stored = async (page) => {
+  const { main, backup } = await storeInPage(page);
+  return [main, backup];
+};
 let saved; // the store as the touch run left it
 
 test("touch from the splash to room 2, then a reload continues there", async () => {
@@ -114,11 +116,12 @@ test("installable, and after one visit the game starts and plays offline", async
 test("with storage refused and no WebAudio the game still plays: one error line, one log line", async () => {
   const context = await browser.newContext(phone);
   await context.addInitScript(() => {
-    Object.defineProperty(window, "localStorage", {
-      get() {
-        throw new DOMException("The operation is insecure.", "SecurityError");
-      },
-    });
+    for (const name of ["localStorage", "indexedDB"])
+      Object.defineProperty(window, name, {
+        get() {
+          throw new DOMException("The operation is insecure.", "SecurityError");
+        },
+      });
     delete window.AudioContext;
     delete window.webkitAudioContext;
   });
@@ -149,6 +152,7 @@ test("a damaged store falls back to its backup: Continue resumes, with one error
   await untilView(page, "room2");
   assert.equal(page.errors.length, 1, page.errors.join("\n"));
   assert.match(page.errors[0], /damaged/);
+  assert.equal((await storeInPage(page)).damaged, '{"presentScene": "room2", "status1": ', "kept aside, as the desktop does");
   await context.close();
 });
 

@@ -15,16 +15,15 @@ constexpr double kFrameSlack = 0.012;      // the animation frame is asked for t
 }  // namespace
 
 WebApp::WebApp(const std::string& assetRoot)
-    : store_("/store/store.json", host_),
-      rt_(RuntimeOptions{assetRoot, store_.path(), "SplashScene"}, audio_, host_),
+    : rt_(RuntimeOptions{assetRoot, WebStore::kName, "SplashScene"}, audio_, host_),
       pacer_(rt_),
       router_(rt_),
-      pause_(rt_, audio_) {}
+      pause_(rt_, audio_) {
+  store_.attach(rt_.store());
+}
 
 void WebApp::run(const std::string& scene) {
-  store_.load();
   rt_.start(scene);
-  store_.save();
   schedule(emscripten_get_now() / 1000);
 }
 
@@ -70,7 +69,6 @@ void WebApp::frame(double now) {
   }
   if (pacer_.due(now)) {
     rt_.frame(pacer_.frameTime(now));
-    store_.save();
     pacer_.nextSlot(now);
     dirty_ = dirty_ || rt_.drawChanged();
   }
@@ -101,7 +99,6 @@ void WebApp::key(Key k, bool down) {
 // paused and its store written; back: on from where it was.
 void WebApp::setVisible(bool visible) {
   if (!pause_.set(!visible)) return;
-  store_.save();
   fresh_ = dirty_ = true;
   canvas_.invalidate();
   if (visible) soon();

@@ -2,105 +2,63 @@
 
 #include <emscripten.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <tuple>
+#include <cstdlib>
 
 namespace eng::web {
 
 namespace {
 
-constexpr const char* kKey = "firtree.store";
-constexpr const char* kBackupKey = "firtree.store.bak";
-
-// The item under `key` as a new C string, "" for none; null when storage is refused.
-EM_JS(char*, jsStoreRead, (const char* key, int* absent), {
-  let text;
-  try {
-    text = window.localStorage.getItem(UTF8ToString(key));
-  } catch (e) {
-    FT.storeError = String(e);
-    return 0;
-  }
-  HEAP32[absent >> 2] = text === null ? 1 : 0;
-  return allocateUTF8(text || "");
+// One generation as the page read it: a new C string, its kind (0 ok, 1 absent, 2 refused,
+// with the reason as the text) in *kind.
+EM_JS(char*, jsStoreRead, (int backup, int* kind), {
+  const [k, text] = FT.store.read(!!backup);
+  HEAP32[kind >> 2] = k;
+  return allocateUTF8(text);
 });
 
-// Writes (or with `absent`, removes) the item; false when storage refused it.
-EM_JS(int, jsStoreWrite, (const char* key, const char* text, int absent), {
-  try {
-    if (absent) window.localStorage.removeItem(UTF8ToString(key));
-    else window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
-    return 1;
-  } catch (e) {
-    FT.storeError = String(e);
-    return 0;
-  }
+// "" once the page took the save, else why not.
+EM_JS(char*, jsStoreWrite, (const char* text, void* self), {
+  return allocateUTF8(FT.store.write(UTF8ToString(text), self));
 });
 
-EM_JS(char*, jsStoreError, (), { return allocateUTF8(FT.storeError || "refused"); });
+EM_JS(char*, jsStoreSetAside, (), { return allocateUTF8(FT.store.setAside()); });
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// One generation from localStorage into its file; false when storage is refused.
-bool loadOne(const char* key, const std::string& file, std::string& held) {
-  int absent = 1;
-  char* text = jsStoreRead(key, &absent);
-  if (!text) return false;
-  if (!absent) {
-    held = text;
-    writeFile(file, held);
-  }
-  free(text);
-  return true;
+// A C string from the page, freed; true when empty.
+bool empty(char* s, std::string& out) {
+  out = s ? s : "";
+  free(s);
+  return out.empty();
 }
 
 }  // namespace
 
-WebStore::WebStore(std::string path, HostOut& host) : path_(std::move(path)), host_(host) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+void WebStore::attach(PrefStore& store) {
+  store_ = &store;
+  store.useMedium(this);
 }
 
-void WebStore::load() {
-  if (!loadOne(kKey, path_, current_) || !loadOne(kBackupKey, path_ + ".bak", backup_))
-    refused("read");
+StoreMedium::Kind WebStore::read(bool backup, std::string& text, std::string& why) {
+  int kind = 2;
+  std::string got;
+  empty(jsStoreRead(backup ? 1 : 0, &kind), got);
+  if (kind == 0) text = std::move(got);
+  if (kind == 2) why = std::move(got);
+  return kind == 0 ? Kind::Ok : kind == 1 ? Kind::Absent : Kind::Unreadable;
 }
 
-void WebStore::save() {
-  if (!available_) return;
-  for (auto [key, file, held] : {std::tuple{kKey, path_, &current_}, std::tuple{kBackupKey, path_ + ".bak", &backup_}}) {
-    std::string text;
-    const bool exists = readFile(file, text);
-    if (exists ? text == *held : held->empty()) continue;
-    if (!jsStoreWrite(key, text.c_str(), exists ? 0 : 1)) {
-      refused("write");
-      return;
-    }
-    *held = exists ? text : "";
-  }
+bool WebStore::write(const std::string& text, std::string& why) {
+  return empty(jsStoreWrite(text.c_str(), this), why);
 }
 
-// Private mode, blocked storage, a full quota: the game goes on with its progress in
-// memory, and says so once.
-void WebStore::refused(const std::string& what) {
-  if (!available_) return;
-  available_ = false;
-  char* why = jsStoreError();
-  host_.log("cannot " + what + " the browser's storage (" + why + "): progress is kept until the page closes", true);
-  free(why);
+bool WebStore::setAside(const std::string&, std::string& why) { return empty(jsStoreSetAside(), why); }
+
+void WebStore::written(bool ok, const std::string& why) {
+  if (store_) store_->written(ok, why);
 }
 
 }  // namespace eng::web
+
+// The page says how a write ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_store_written(eng::web::WebStore* self, int ok, const char* why) {
+  if (self) self->written(ok != 0, why);
+}

@@ -1,32 +1,30 @@
-// The preference store kept in the browser's localStorage: the store document under one
-// key, its backup generation under a second. The store itself works on files in the
-// module's memory file system, so its damaged-store rules are the desktop's own; this
-// copies the two generations in before the game starts and out whenever they change.
+// The preference store kept in the browser's IndexedDB (web/store.js): the store document
+// and its backup generation under two keys, written together in one transaction. The page
+// reads both before the game starts; a save is done once its transaction has completed,
+// and one that fails later reaches the store through PrefStore::written.
 #pragma once
 
 #include <string>
 
-#include "platform/backend.h"
+#include "platform/store.h"
 
 namespace eng::web {
 
-class WebStore {
+class WebStore : public StoreMedium {
  public:
-  // `path` is the store file in the memory file system.
-  WebStore(std::string path, HostOut& host);
-  const std::string& path() const { return path_; }
-  // localStorage → files, before the store opens.
-  void load();
-  // files → localStorage, when a generation changed since the last copy.
-  void save();
+  // What the store is called in log lines.
+  static constexpr const char* kName = "browser storage IndexedDB/firtree";
+
+  // The store keeps its generations here from its next open on.
+  void attach(PrefStore& store);
+  Kind read(bool backup, std::string& text, std::string& why) override;
+  bool write(const std::string& text, std::string& why) override;
+  bool setAside(const std::string& text, std::string& why) override;
+  // How a write handed to the page ended.
+  void written(bool ok, const std::string& why);
 
  private:
-  void refused(const std::string& what);
-
-  std::string path_;
-  HostOut& host_;
-  std::string current_, backup_;  // what localStorage holds
-  bool available_ = true;
+  PrefStore* store_ = nullptr;
 };
 
 }  // namespace eng::web

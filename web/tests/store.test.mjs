@@ -1,0 +1,218 @@
+// Saves in the browser that survive what phones do: a killed browser, a second tab, full
+// storage, an older version's store, keys of a newer one, a store no play can reach.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { chromium } from "playwright-core";
+import { browserArgs, chromiumPath, launch, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const saves = (page) => page.evaluate(() => FT.store.done);
+const untilSaved = (page, n) => page.waitForFunction((k) => FT.store.done > k, n, { polling: 20 });
+
+async function newGame(page) {
+  await untilScene(page, "TitleScene");
+  await tap(page, "OnNewGame");
+  await page.waitForFunction(() => firtree.scene() === "OpeningScene" || firtree.control("PushStartButton"), null,
+    { polling: 50 });
+  if (await page.evaluate(() => firtree.scene() !== "OpeningScene")) await tap(page, "PushStartButton");
+  await untilScene(page, "OpeningScene");
+  await tap(page, "Startbutton");
+  await untilView(page, "room1");
+}
+
+async function continueGame(page, view) {
+  await untilScene(page, "TitleScene");
+  await tap(page, "OnLoadBtn");
+  await untilView(page, view);
+}
+
+// Chromium on a profile folder of its own, as a phone keeps it between launches; the
+// whole browser is killed with SIGKILL, as a phone ends it. (Chromium only: the others'
+// drivers cannot attach to a browser started this way.)
+async function ownBrowser(profile) {
+  const root = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+  const proc = spawn(chromiumPath(), [...browserArgs, ...root, "--headless=new", `--user-data-dir=${profile}`,
+    "--remote-debugging-port=0", "about:blank"], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  const ws = await new Promise((found, fail) => {
+    let err = "";
+    proc.stderr.on("data", (d) => {
+      err += d;
+      const m = /DevTools listening on (ws:\S+)/.exec(err);
+      if (m) found(m[1]);
+    });
+    proc.on("exit", () => fail(new Error(`chromium ended: ${err}`)));
+  });
+  const b = await chromium.connectOverCDP(ws);
+  const page = await openPage(b.contexts()[0]);
+  await page.setViewportSize(phone.viewport);
+  return {
+    page,
+    kill: () =>
+      new Promise((gone) => {
+        proc.on("exit", gone);
+        process.kill(-proc.pid, "SIGKILL");
+      }),
+  };
+}
+
+// A click where the control bound to `handler` is drawn (this browser has no touch).
+async function click(page, handler) {
+  const at = await page.waitForFunction((h) => window.firtree && firtree.control(h), handler, { polling: 50 });
+  const { x, y } = await at.jsonValue();
+  await page.mouse.click(x, y);
+}
+
+test("a save that has completed survives a SIGKILL of the browser right after it", async () => {
+  const profile = mkdtempSync(join(tmpdir(), "firtree-profile-"));
+  try {
+    let b = await ownBrowser(profile);
+    await b.page.goto(server.url);
+    await untilScene(b.page, "TitleScene");
+    for (const h of ["OnNewGame", "Startbutton"]) await click(b.page, h);
+    await untilView(b.page, "room1");
+    const n = await saves(b.page);
+    await click(b.page, "Gotoroom2");
+    await untilSaved(b.page, n);
+    const done = await b.page.evaluate(() => FT.store.lastDone);
+    assert.match(done, /"presentScene": "room2"/);
+    await b.kill();
+
+    b = await ownBrowser(profile);
+    await b.page.goto(server.url);
+    await untilScene(b.page, "TitleScene");
+    assert.equal((await storeInPage(b.page)).main, done, "the store is the last save the game counted done");
+    await click(b.page, "OnLoadBtn");
+    await untilView(b.page, "room2");
+    assert.deepEqual(b.page.errors, []);
+    await b.kill();
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("a second tab is told the game is open elsewhere, never writes, and takes over only when asked", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  const a = await openPage(context);
+  await a.goto(server.url);
+  await newGame(a);
+  const b = await openPage(context);
+  await b.goto(server.url);
+  const panel = b.locator("#store-panel");
+  await panel.waitFor();
+  assert.match(await panel.innerText(), /The game is open in another tab/);
+  assert.equal(await b.evaluate(() => firtree.scene()), "", "the second tab's game does not start");
+  // The first tab plays on; the second, hidden, writes nothing.
+  const n = await saves(a);
+  await tap(a, "Gotoroom2");
+  await untilSaved(a, n);
+  await b.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+  assert.match((await storeInPage(b)).main, /"presentScene": "room2"/);
+
+  // Play here: the first tab saves, stops and says so; the second continues from its save.
+  await panel.getByRole("button", { name: "Play here" }).click();
+  await a.locator("#store-panel").waitFor();
+  assert.match(await a.locator("#store-panel").innerText(), /went on in another tab/);
+  await continueGame(b, "room2");
+  const m = await saves(b);
+  await tap(b, "Gotoroom1");
+  await untilSaved(b, m);
+  const last = (await storeInPage(b)).main;
+  // The tab that lost the game never writes again: not when shown, hidden or closed.
+  const lostSaves = await saves(a);
+  await a.evaluate(() => {
+    window.dispatchEvent(new Event("pageshow"));
+    document.dispatchEvent(new Event("visibilitychange"));
+    window.dispatchEvent(new Event("pagehide"));
+  });
+  await a.waitForTimeout(300);
+  assert.equal(await saves(a), lostSaves);
+  assert.equal(await a.evaluate(() => FT.store.pending), 0);
+  await a.close({ runBeforeUnload: true });
+  await b.waitForTimeout(300);
+  assert.equal((await storeInPage(b)).main, last);
+  assert.deepEqual(b.errors, []);
+  await context.close();
+});
+
+test("full storage shows the save notice; once space is free saving goes on and says so", async () => {
+  const context = await browser.newContext({ ...phone, locale: "en-US" });
+  // Storage full: every write's transaction ends in QuotaExceededError, as a full disk's
+  // does (Chromium's quota override does not fail a write over a key of the same size).
+  await context.addInitScript(() => {
+    const open = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...args) {
+      const tx = open.apply(this, args);
+      if (window.storageFull && args[1] === "readwrite") {
+        Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
+        queueMicrotask(() => tx.abort());
+      }
+      return tx;
+    };
+  });
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await newGame(page);
+  const kept = await storeInPage(page);
+  await page.evaluate(() => (window.storageFull = true));
+  await tap(page, "Gotoroom2");
+  await untilView(page, "room2");
+  await page.waitForFunction(() => !FT.store.pending, null, { polling: 50 });
+  await page.waitForTimeout(300);
+  assert.ok(page.logs.some((l) => /notice shown: Progress cannot be saved/.test(l)), page.logs.join("\n"));
+  assert.equal(page.errors.length, 1, page.errors.join("\n"));
+  assert.match(page.errors[0], /could not save the store .*QuotaExceededError/);
+  assert.deepEqual(await storeInPage(page), kept, "the last good store and its backup are kept");
+  // Freed: the next save gets through and says so; a reload goes on from it.
+  await page.evaluate(() => (window.storageFull = false));
+  const n = await saves(page);
+  await tap(page, "Gotoroom1");
+  await untilSaved(page, n);
+  await page.waitForTimeout(300);
+  assert.ok(page.logs.some((l) => /notice: Progress can be saved again/.test(l)), page.logs.join("\n"));
+  assert.equal(page.logs.filter((l) => /notice shown/.test(l)).length, 1);
+  await page.reload();
+  await continueGame(page, "room1");
+  await context.close();
+});
+
+test("an older version's store is taken over once, keeping keys this one does not know, mended", async () => {
+  const old = {
+    presentScene: "room2", status3: "used", positions0: 3, status4: "got", positions1: 4, Allfairy: 1,
+    future: [1, { a: "b" }], ratio: 1.5, note: "x".repeat(5000),
+  };
+  const context = await browser.newContext(phone);
+  await context.addInitScript((text) => {
+    if (sessionStorage.getItem("seeded")) return;
+    sessionStorage.setItem("seeded", "1");
+    localStorage.setItem("firtree.store", text);
+  }, JSON.stringify(old));
+  const page = await openPage(context);
+  await page.goto(server.url);
+  await continueGame(page, "room2");
+  await untilSaved(page, 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem("firtree.store")), null, "taken out of localStorage");
+  assert.equal(page.errors.filter((l) => /no play reaches/.test(l)).length, 1, page.errors.join("\n"));
+  const saved = JSON.parse((await storeInPage(page)).main);
+  for (const k of ["future", "ratio", "note"]) assert.deepEqual(saved[k], old[k], k);
+  assert.equal(saved.positions0, -1, "the slot of a used item is emptied");
+  assert.equal(saved.positions1, 4);
+  assert.equal(saved.Allfairy, 0);
+  // Once: a later localStorage store is not taken over again.
+  await page.evaluate(() => localStorage.setItem("firtree.store", '{"presentScene": "room3"}'));
+  await page.reload();
+  await continueGame(page, "room2");
+  await context.close();
+});
