@@ -108,6 +108,26 @@ def index_of(data, around):
     return None
 
 
+def half_action(data):
+    """Why a stored state is half of one player action (a frame's first save of two), or
+    None: the empty pot used without the pot of water taken, Allfairy apart from the 19
+    fairies, a slot holding an item not held or one item in two slots."""
+    try:
+        doc = json.loads(data)
+    except ValueError:
+        return None
+    fairies = all(doc.get(f"fairy{n}_get", 0) for n in range(1, 20))
+    if bool(doc.get("Allfairy", 0)) != fairies:
+        return "Allfairy apart from the fairies"
+    if doc.get("status3") == "used" and doc.get("status4") not in ("got", "used"):
+        return "empty pot used, no pot of water"
+    slots = [doc.get(f"positions{i}", -1) for i in range(10)]
+    held = [n for n in slots if n != -1]
+    if len(held) != len(set(held)) or any(doc.get(f"status{n}") != "got" for n in held):
+        return "a slot apart from the items"
+    return None
+
+
 def check(save, k, ahead):
     """None when the folder holds the last flushed save (or the one before, or, when
     `ahead`, the one whose rename the log missed) and a backup of a generation."""
@@ -129,6 +149,9 @@ def check(save, k, ahead):
         b = index_of(read(bak), s - 1)
         if b not in (s - 1, s):
             return f"backup is generation {b}, store {s}"
+        half = half_action(read(bak))
+        if half:
+            return f"backup is half of one action ({half})"
     return None
 
 
@@ -422,6 +445,11 @@ def main():
           f" {WALK_SECONDS:.2f} s; generations the same on a second run: {'yes' if again == GEN else 'NO'}")
     if again != GEN:
         failures.append(("record", "", "the walkthrough's saves differ between runs"))
+    halves = [k for k in range(1, len(GEN)) if half_action(GEN[k])]
+    distinct = len(set(GEN[1:]))
+    print(f"generations that are half of one action: {len(halves)} of {saves} ({distinct} distinct)")
+    if halves:
+        failures.append(("record", f"generation {halves[0]}", f"half of one action ({half_action(GEN[halves[0]])})"))
 
     if "kill" in ONLY:
         kills_at_every_call(ncalls)

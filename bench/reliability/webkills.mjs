@@ -1,0 +1,180 @@
+// The browser's saves against SIGKILL: Chromium on a persistent profile plays the touch
+// walkthrough (tests/play/walkthrough.steps) and is killed, whole, at a random moment;
+// the next launch reads the store and goes on from it. Counts the stores rolled back past
+// a save the game counted done, and the damaged ones. Run by webkills.sh.
+//   WEBKILLS (100) kills in all, WEBKILLS_JOBS (3) browsers at once, WEBKILLS_MAX_S (5)
+//   seconds of play at most before a kill. FIRTREE_WEB_SITE: the site (an older build
+//   for the figures before: its store in localStorage, a save done when setItem returns).
+import { spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { browserArgs, chromiumPath, serve, storeInPage } from "../../web/tests/browser.mjs";
+
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
+const KILLS = Number(process.env.WEBKILLS || 100);
+const JOBS = Number(process.env.WEBKILLS_JOBS || 3);
+const MAX_S = Number(process.env.WEBKILLS_MAX_S || 5);
+
+// The walkthrough as actions: [kind, arg].
+const steps = readFileSync(join(root, "tests", "play", "walkthrough.steps"), "utf8")
+  .split("\n")
+  .map((l) => l.trim().split(/\s+/))
+  .filter(([kind]) => ["tap", "select", "wait", "until-view"].includes(kind))
+  .map(([kind, arg]) => [kind, kind === "tap" ? arg.split(".").pop() : arg]);
+
+async function launch(profile) {
+  const root = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+  const proc = spawn(chromiumPath(), [...browserArgs, ...root, "--headless=new", `--user-data-dir=${profile}`,
+    "--remote-debugging-port=0", "about:blank"], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  const ws = await new Promise((found, fail) => {
+    let err = "";
+    proc.stderr.on("data", (d) => {
+      err += d;
+      const m = /DevTools listening on (ws:\S+)/.exec(err);
+      if (m) found(m[1]);
+    });
+    proc.on("exit", () => fail(new Error(`chromium ended: ${err.slice(-500)}`)));
+  });
+  const browser = await chromium.connectOverCDP(ws);
+  const page = await browser.contexts()[0].newPage();
+  await page.setViewportSize({ width: 390, height: 844 });
+  const gone = new Promise((done) => proc.on("exit", done));
+  return {
+    page,
+    kill: async () => {
+      process.kill(-proc.pid, "SIGKILL");
+      await gone;
+    },
+  };
+}
+
+// Where a tap reaches a control, or an inventory slot (its centre on the 1080 × 1920 canvas).
+async function pointFor(page, kind, arg) {
+  if (kind === "tap") return page.evaluate((h) => window.firtree && firtree.control(h), arg);
+  const stored = await page.evaluate(() => (typeof FT !== "undefined" && FT.store ? FT.store.current : localStorage.getItem("firtree.store")));
+  const doc = JSON.parse(stored || "{}");
+  const slot = [...Array(10).keys()].find((i) => doc[`positions${i}`] === Number(arg));
+  if (slot === undefined) return null;
+  const [cx, cy] = [10 + 15 + 144 * (slot % 5) + 62, 1252 + 10 + 144 * Math.floor(slot / 5) + 62];
+  return page.evaluate(([cx, cy]) => {
+    const c = document.getElementById("game"), r = c.getBoundingClientRect(), dpr = devicePixelRatio;
+    const s = Math.min(c.width / 1080, c.height / 1920);
+    return { x: r.left + ((c.width - 1080 * s) / 2 + cx * s) / dpr, y: r.top + ((c.height - 1920 * s) / 2 + cy * s) / dpr };
+  }, [cx, cy]);
+}
+
+async function act(page, [kind, arg]) {
+  if (kind === "wait") return page.waitForTimeout(Number(arg) * 1000);
+  if (kind === "until-view")
+    return page.waitForFunction((v) => firtree.view() === v, arg, { timeout: 15000, polling: 50 }).catch(() => {});
+  const end = Date.now() + 3000;
+  for (;;) {
+    const at = await pointFor(page, kind, arg);
+    if (at) {
+      await page.mouse.click(at.x, at.y);
+      return page.waitForTimeout(150);
+    }
+    if (Date.now() > end) return; // the walkthrough went another way: the step is skipped
+    await page.waitForTimeout(50);
+  }
+}
+
+// One browser's run of kills on its own profile.
+async function worker(id, kills, tally) {
+  const profile = mkdtempSync(join(tmpdir(), `firtree-kills-${id}-`));
+  const order = new Map(); // store text → its place in the saves handed over
+  const stepOf = new Map(); // store text → the walkthrough step after it
+  let lastDone = -1; // the place of the last save the game counted done
+  let step = 0;
+  try {
+    for (let k = 0; k < kills; k++) {
+      const b = await launch(profile);
+      await b.page.exposeBinding("__store", (_, kind, text) => {
+        if (!order.has(text)) order.set(text, order.size);
+        stepOf.set(text, step);
+        if (kind === "done") lastDone = Math.max(lastDone, order.get(text));
+      });
+      await b.page.addInitScript(() => {
+        const set = Storage.prototype.setItem; // an older build: done when setItem returns
+        Storage.prototype.setItem = function (key, v) {
+          set.call(this, key, v);
+          if (key === "firtree.store") window.__store("done", v);
+        };
+      });
+      await b.page.goto(tally.url);
+      await b.page.waitForFunction(() => window.firtree && firtree.scene() === "TitleScene", null,
+        { timeout: 30000, polling: 50 });
+      const main = await b.page.evaluate(() => (typeof FT !== "undefined" && FT.store ? null : localStorage.getItem("firtree.store")));
+      const text = main ?? (await storeInPage(b.page)).main ?? null;
+      if (k > 0) {
+        tally.kills++;
+        let ok = true;
+        try {
+          if (text !== null) JSON.parse(text);
+        } catch (e) {
+          ok = false;
+          tally.damaged++;
+        }
+        const at = text === null ? -1 : order.has(text) ? order.get(text) : Infinity;
+        if (ok && at < lastDone) {
+          tally.rolledBack++;
+          tally.lostSaves += lastDone - at;
+        }
+        if (lastDone >= 0) tally.afterSave++;
+      }
+      await b.page.evaluate(() => {
+        if (typeof FT === "undefined" || !FT.store) return;
+        const S = FT.store, write = S.write.bind(S), report = S.report.bind(S);
+        S.write = (text, self) => {
+          const why = write(text, self);
+          if (!why) window.__store("handed", text);
+          return why;
+        };
+        S.report = (self, ok, why) => {
+          if (ok) window.__store("done", S.lastDone);
+          report(self, ok, why);
+        };
+      });
+      // Go on from the store's step, or a new game once the walkthrough is over.
+      step = text !== null && stepOf.has(text) ? stepOf.get(text) : 0;
+      const tap = (h) => act(b.page, ["tap", h]);
+      if (step > 0 && step < steps.length) {
+        await tap("OnLoadBtn");
+      } else {
+        step = 0;
+        await tap("OnNewGame");
+        await tap("PushStartButton");
+        await tap("Startbutton");
+      }
+      const stopAt = Date.now() + Math.random() * MAX_S * 1000;
+      const playing = (async () => {
+        while (step < steps.length && Date.now() < stopAt) await act(b.page, steps[step++]);
+      })();
+      await Promise.race([playing.catch(() => {}), new Promise((r) => setTimeout(r, Math.max(0, stopAt - Date.now())))]);
+      await b.kill();
+      await playing.catch(() => {});
+      tally.done++;
+      if (process.env.WEBKILLS_DEBUG) console.log(`  kill ${k}: step ${step}, saves seen ${order.size}, last done ${lastDone}, view ${text && JSON.parse(text).presentScene}`);
+      if (tally.done % 25 === 0) console.log(`  ${tally.done} kills…`);
+    }
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+process.on("unhandledRejection", () => {}); // a killed browser leaves its calls unanswered
+const server = await serve();
+const tally = { url: server.url, kills: 0, done: 0, afterSave: 0, rolledBack: 0, lostSaves: 0, damaged: 0 };
+const started = Date.now();
+const per = Math.ceil(KILLS / JOBS);
+await Promise.all([...Array(JOBS).keys()].map((i) => worker(i, per + 1, tally)));
+server.close();
+console.log(`SIGKILL of the browser at random moments of the touch walkthrough (persistent profile):`);
+console.log(`  kills checked: ${tally.kills} (${tally.afterSave} after a completed save), ` +
+  `rolled back past a completed save: ${tally.rolledBack} (${tally.lostSaves} completed saves lost), ` +
+  `damaged: ${tally.damaged}; ${((Date.now() - started) / 1000).toFixed(0)} s`);
+process.exit(tally.rolledBack || tally.damaged ? 1 : 0);
