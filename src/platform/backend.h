@@ -22,7 +22,8 @@ struct DrawCmd {
   std::string sprite;       // Picture: resource name
   std::string text;         // Label
   float size = 48;          // Label: font size in canvas pixels
-  std::string align = "center", valign = "middle";
+  HAlign align = HAlign::Center;
+  VAlign valign = VAlign::Middle;
   float lineSpacing = 1;
   int pixelsW = 0, pixelsH = 0;  // Pixels: an immediate GUI texture
   std::vector<Color> pixels;

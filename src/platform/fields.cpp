@@ -46,7 +46,8 @@ std::string argToText(const Arg& a) {
 
 std::string FieldKind::describe() const {
   static const char* names[] = {"int", "float", "bool", "string", "object", "component", "sprite",
-                                "audio clip", "colour", "bindings", "animation clip"};
+                                "audio clip", "colour", "bindings", "animation clip", "horizontal alignment",
+                                "vertical alignment"};
   std::string s = names[static_cast<int>(base)];
   if (base == FieldBase::Component) s = component;
   return array ? "array of " + s : s;

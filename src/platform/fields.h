@@ -28,7 +28,9 @@ struct Binding {
 };
 using Bindings = std::vector<Binding>;
 
-enum class FieldBase { Int, Float, Bool, String, Object, Component, Sprite, Clip, Color, Bindings, AnimClip };
+enum class FieldBase {
+  Int, Float, Bool, String, Object, Component, Sprite, Clip, Color, Bindings, AnimClip, HAlign, VAlign
+};
 
 struct FieldKind {
   FieldBase base;
@@ -58,6 +60,10 @@ struct FieldTraits<AudioClip> { static constexpr FieldKind kind{FieldBase::Clip}
 template <>
 struct FieldTraits<Color> { static constexpr FieldKind kind{FieldBase::Color}; };
 template <>
+struct FieldTraits<HAlign> { static constexpr FieldKind kind{FieldBase::HAlign}; };
+template <>
+struct FieldTraits<VAlign> { static constexpr FieldKind kind{FieldBase::VAlign}; };
+template <>
 struct FieldTraits<Bindings> { static constexpr FieldKind kind{FieldBase::Bindings}; };
 template <>
 struct FieldTraits<std::shared_ptr<const AnimationClip>> { static constexpr FieldKind kind{FieldBase::AnimClip}; };
@@ -83,6 +89,8 @@ decltype(auto) withFieldType(FieldBase base, Fn&& fn) {
     case FieldBase::Color: return fn(std::type_identity<Color>{});
     case FieldBase::Bindings: return fn(std::type_identity<Bindings>{});
     case FieldBase::AnimClip: return fn(std::type_identity<std::shared_ptr<const AnimationClip>>{});
+    case FieldBase::HAlign: return fn(std::type_identity<HAlign>{});
+    case FieldBase::VAlign: return fn(std::type_identity<VAlign>{});
     case FieldBase::Int: break;
   }
   return fn(std::type_identity<int>{});

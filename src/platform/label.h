@@ -18,12 +18,12 @@ inline LabelSize labelSize(const DrawCmd& c, float scale) {
   return {static_cast<int>(std::lround(c.size * scale)), std::max(1, static_cast<int>(c.rect.w * scale))};
 }
 
-// Where a block starts in the spare `room` around it: at 0 for `start`, after all of it
-// for `end`, centred otherwise.
-inline float alignOffset(const std::string& how, const char* start, const char* end, float room) {
-  if (how == start) return 0;
-  if (how == end) return room;
-  return room / 2;
+// Where a block starts in the spare `room` around it: at 0, after all of it, or centred.
+inline float alignOffset(HAlign how, float room) {
+  return how == HAlign::Left ? 0 : how == HAlign::Right ? room : room / 2;
+}
+inline float alignOffset(VAlign how, float room) {
+  return how == VAlign::Top ? 0 : how == VAlign::Bottom ? room : room / 2;
 }
 
 }  // namespace eng

@@ -93,6 +93,16 @@ class Assigner {
     parseColor(v.get<std::string>(), c);
     return c;
   }
+  HAlign read(As<HAlign>, const FieldKind&, const json& v) const {
+    HAlign a{};
+    parseAlign(v.get<std::string>(), a);
+    return a;
+  }
+  VAlign read(As<VAlign>, const FieldKind&, const json& v) const {
+    VAlign a{};
+    parseAlign(v.get<std::string>(), a);
+    return a;
+  }
   Sprite read(As<Sprite>, const FieldKind&, const json& v) const { return Sprite{v.get<std::string>()}; }
   AudioClip read(As<AudioClip>, const FieldKind&, const json& v) const { return AudioClip{v.get<std::string>()}; }
   Obj read(As<Obj>, const FieldKind&, const json& v) const {

@@ -130,6 +130,16 @@ class Checker {
     if (!v.is_string()) problem(at, "expected a string");
   }
   void check(As<Color>, const At& at, const json& v) { colour(at.path, at.key, v); }
+  void check(As<HAlign>, const At& at, const json& v) {
+    HAlign a;
+    if (!v.is_string() || !parseAlign(v.get<std::string>(), a))
+      problem(at, "expected \"left\", \"center\" or \"right\"");
+  }
+  void check(As<VAlign>, const At& at, const json& v) {
+    VAlign a;
+    if (!v.is_string() || !parseAlign(v.get<std::string>(), a))
+      problem(at, "expected \"top\", \"middle\" or \"bottom\"");
+  }
   void check(As<Obj>, const At& at, const json& v) { objectPath(at.path, at.key, v); }
   void check(As<RefBase>, const At& at, const json& v) {
     const json* target = objectPath(at.path, at.key, v);

@@ -6,6 +6,16 @@
 namespace eng {
 
 namespace {
+template <class A>
+bool parseName(const std::string& name, const char* const (&names)[3], A& out) {
+  for (int i = 0; i < 3; ++i)
+    if (name == names[i]) {
+      out = static_cast<A>(i);
+      return true;
+    }
+  return false;
+}
+
 bool hexByte(const std::string& s, size_t at, float& out) {
   char buf[3] = {s[at], s[at + 1], 0};
   char* end = nullptr;
@@ -23,6 +33,16 @@ bool parseColor(const std::string& text, Color& out) {
   if (text.size() == 9 && !hexByte(text, 7, c.a)) return false;
   out = c;
   return true;
+}
+
+bool parseAlign(const std::string& name, HAlign& out) {
+  static const char* const kNames[3] = {"left", "center", "right"};
+  return parseName(name, kNames, out);
+}
+
+bool parseAlign(const std::string& name, VAlign& out) {
+  static const char* const kNames[3] = {"top", "middle", "bottom"};
+  return parseName(name, kNames, out);
 }
 
 std::string colorToString(const Color& c) {

@@ -27,6 +27,14 @@ struct Rect {
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 1920;
 
+// Where a label sits across its rectangle, and down it.
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+// The alignment that scene data names "left", "center", "right" (or "top", "middle",
+// "bottom"); false for any other name.
+bool parseAlign(const std::string& name, HAlign& out);
+bool parseAlign(const std::string& name, VAlign& out);
+
 enum class Key { LeftShift, RightShift, C, Escape, Space, Return, Other };
 
 class Obj;

@@ -24,8 +24,8 @@ class Text : public Component {
   std::string text;
   float size = 48;
   Color color{0, 0, 0, 1};
-  std::string align = "center";  // "left", "center" or "right"
-  std::string valign = "middle"; // "top", "middle" or "bottom"
+  HAlign align = HAlign::Center;
+  VAlign valign = VAlign::Middle;
   float lineSpacing = 1.0f;
 };
 

@@ -68,6 +68,8 @@ TEST(EngineLoader, EveryWrongKindIsRefusedWithFileAndKey) {
       {"a float field past a float", onChild(R"({"type": "Text", "size": -1e300})"), "Text.size", "expected a number"},
       {"a bool field of a number", onChild(R"({"type": "Image", "tappable": 1})"), "Image.tappable", "true or false"},
       {"a colour of a number", onChild(R"({"type": "Image", "color": 16777215})"), "Image.color", "#rrggbb"},
+      {"an alignment spelt otherwise", onChild(R"({"type": "Text", "align": "centre"})"), "Text.align", "\"center\""},
+      {"a vertical alignment across", onChild(R"({"type": "Text", "valign": "left"})"), "Text.valign", "\"middle\""},
       {"bindings as an object", onChild(R"({"type": "Button", "onClick": {}})"), "Button.onClick", "array of bindings"},
       {"a binding's component of a number",
        onChild(R"({"type": "Button", "onClick": [{"target": "o", "component": 5, "handler": "x"}]})"),

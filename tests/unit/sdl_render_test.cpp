@@ -72,8 +72,8 @@ DrawCmd label(Rect r, const std::string& text, const std::string& align, const s
   d.kind = DrawCmd::Kind::Label;
   d.text = text;
   d.size = 60;
-  d.align = align;
-  d.valign = valign;
+  eng::parseAlign(align, d.align);
+  eng::parseAlign(valign, d.valign);
   return d;
 }
 

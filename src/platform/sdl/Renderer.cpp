@@ -503,14 +503,14 @@ Renderer::Cached* Renderer::label(const DrawCmd& c, const Letterbox& box, Rect* 
   const auto [px, wrapWidth] = labelSize(c, box.scale);
   if (c.text.empty() || px < 1) return nullptr;
   const std::string key = c.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrapWidth) + '\x1f' +
-                          c.align + '\x1f' + std::to_string(c.lineSpacing);
+                          static_cast<char>('0' + static_cast<int>(c.align)) + '\x1f' + std::to_string(c.lineSpacing);
   auto it = labels_.find(key);
   Cached* e = it != labels_.end() ? &it->second : makeLabel(c, key, px, wrapWidth);
   if (!e) return nullptr;
   e->lastUsed = now_;
   const Rect area = toOutput(c.rect, box);
-  *where = {area.x + alignOffset(c.align, "left", "right", area.w - static_cast<float>(e->w)),
-            area.y + alignOffset(c.valign, "top", "bottom", area.h - static_cast<float>(e->h)), static_cast<float>(e->w),
+  *where = {area.x + alignOffset(c.align, area.w - static_cast<float>(e->w)),
+            area.y + alignOffset(c.valign, area.h - static_cast<float>(e->h)), static_cast<float>(e->w),
             static_cast<float>(e->h)};
   return e;
 }
@@ -535,7 +535,7 @@ Renderer::Cached* Renderer::makeLabel(const DrawCmd& c, const std::string& key, 
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
     for (size_t i = 0; i < lines.size(); ++i) {
       if (!lines[i]) continue;
-      SDL_Rect at{static_cast<int>(alignOffset(c.align, "left", "right", static_cast<float>(width - lines[i]->w))),
+      SDL_Rect at{static_cast<int>(alignOffset(c.align, static_cast<float>(width - lines[i]->w))),
                   step * static_cast<int>(i), lines[i]->w, lines[i]->h};
       SDL_BlitSurface(lines[i], nullptr, block, &at);
     }

@@ -141,8 +141,8 @@ bool WebCanvas::place(const DrawCmd& c, const Letterbox& box, Placed& out) {
   out.step = std::max(0.0f, std::round(skip * c.lineSpacing));
   const float blockH = out.step * static_cast<float>(l.lines.size() - 1) + out.height;
   const Rect area = toOutput(c.rect, box);
-  out.left = std::round(area.x + alignOffset(c.align, "left", "right", area.w - l.width));
-  out.top = std::round(area.y + alignOffset(c.valign, "top", "bottom", area.h - blockH));
+  out.left = std::round(area.x + alignOffset(c.align, area.w - l.width));
+  out.top = std::round(area.y + alignOffset(c.valign, area.h - blockH));
   return true;
 }
 
@@ -152,7 +152,7 @@ void WebCanvas::drawLabel(const DrawCmd& c, const Letterbox& box) {
   const Layout& l = *p.layout;
   for (size_t i = 0; i < l.lines.size(); ++i) {
     if (l.lines[i].empty()) continue;
-    const float x = p.left + std::round(alignOffset(c.align, "left", "right", l.width - l.widths[i]));
+    const float x = p.left + std::round(alignOffset(c.align, l.width - l.widths[i]));
     jsText(l.lines[i].c_str(), x, p.top + p.step * static_cast<float>(i) + p.ascent, p.px, c.color.r, c.color.g,
            c.color.b, c.color.a);
   }
