@@ -3,14 +3,9 @@
 #include <sstream>
 
 #include "app/play_runner.h"
+#include "platform/log.h"
 
 namespace play {
-
-namespace {
-
-void storeLog(void* host, const std::string& line) { static_cast<eng::HeadlessHost*>(host)->log(line, true); }
-
-}  // namespace
 
 Fault Session::writeStore(const std::function<void(eng::PrefStore&)>& change) {
   if (rt_) {
@@ -19,7 +14,8 @@ Fault Session::writeStore(const std::function<void(eng::PrefStore&)>& change) {
     return {};
   }
   eng::PrefStore store(storePath_);
-  store.open(storeLog, &host_);
+  const eng::LogTo toHost([this](const std::string& line, bool error) { host_.log(line, error); });
+  store.open();
   change(store);
   if (!store.flush()) return fail("the store written to " + storePath_, "a write error");
   return {};

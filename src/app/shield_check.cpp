@@ -137,7 +137,7 @@ std::vector<eng::Problem> shieldProblems(const std::string& assetRoot, const std
   eng::HeadlessAudio audio;
   eng::HeadlessHost host;
   eng::Runtime rt(eng::RuntimeOptions{assetRoot, ""}, audio, host);  // no store file
-  eng::TemplatePtr t = rt.loader().load(name, &rt);
+  eng::TemplatePtr t = rt.loader().load(name);
   GameObject* root = t ? rt.instantiate(t).get() : nullptr;
   if (!root) return {};
   // Taps are judged on the tree as the file lays it out: no Start runs, yet the hit test

@@ -51,7 +51,7 @@ void collectObject(const json& obj, std::set<std::pair<std::string, std::string>
 // The file as the loader expands it (included templates in place); the raw file when the
 // loader refuses it.
 json contentOf(eng::Loader& loader, const std::string& name) {
-  if (auto t = loader.load(name, nullptr)) return t->root;
+  if (auto t = loader.load(name, false)) return t->root;
   std::ifstream in(loader.fileFor(name, ".json"));
   return json::parse(in, nullptr, false);
 }
@@ -144,7 +144,7 @@ struct Rules {
 // durations the code divides by, scenes loaded by name, cut-scenes that must end.
 std::vector<eng::Problem> ruleProblems(eng::Loader& loader, const std::string& name) {
   std::vector<eng::Problem> out;
-  const eng::TemplatePtr t = loader.load(name, nullptr);
+  const eng::TemplatePtr t = loader.load(name, false);
   if (!t) return out;
   Rules{loader, t->file, out}.object(t->root, "");
   return out;

@@ -1,11 +1,17 @@
 #include "platform/engine.h"
 
+#include <cassert>
+
 #include "platform/runtime.h"
 
 namespace eng {
 
 namespace {
-Runtime* rt() { return Runtime::current(); }
+Runtime* rt() {
+  Runtime* r = Runtime::current();
+  assert(r && "the engine was called with no runtime: make an eng::Runtime (platform/runtime.h) first");
+  return r;
+}
 }  // namespace
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -45,7 +51,7 @@ bool SendMessage(Component& target, const std::string& handler, const Arg& arg) 
 }
 
 TemplatePtr Resources::LoadTemplate(const std::string& path) {
-  return rt() ? rt()->loader().load(path, rt()) : nullptr;
+  return rt() ? rt()->loader().load(path) : nullptr;
 }
 
 Sprite Resources::LoadSprite(const std::string& path) {

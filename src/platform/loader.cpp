@@ -5,7 +5,7 @@
 #include "platform/loader_build.h"
 #include "platform/loader_check.h"
 #include "platform/loader_read.h"
-#include "platform/runtime.h"
+#include "platform/log.h"
 
 namespace eng {
 
@@ -72,13 +72,13 @@ std::vector<Problem> Loader::check(const std::string& name) {
   return out;
 }
 
-TemplatePtr Loader::load(const std::string& name, Runtime* log) {
+TemplatePtr Loader::load(const std::string& name, bool logProblems) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second;
   auto t = std::make_shared<Template>();
   std::vector<Problem> problems;
   if (!readTemplate(*this, name, *t, problems)) {
-    if (log)
-      for (auto& p : problems) log->log("scene data refused: " + p.text(), true);
+    if (logProblems)
+      for (auto& p : problems) logLine(Channel::Scene, "scene data refused: " + p.text());
     return nullptr;
   }
   cache_[name] = t;

@@ -14,8 +14,6 @@
 
 namespace eng {
 
-class Runtime;
-
 // One thing wrong with a file, named by file, object path and key.
 struct Problem {
   std::string file;
@@ -37,9 +35,9 @@ class Loader {
   explicit Loader(std::string assetRoot);
   const std::string& assetRoot() const { return root_; }
 
-  // The checked template of that resource name, or null after writing the reason to
-  // `log` (which may be null). Results are cached.
-  TemplatePtr load(const std::string& name, Runtime* log);
+  // The checked template of that resource name, or null after logging the reasons on the
+  // scene channel (unless `logProblems` is false: a guess). Results are cached.
+  TemplatePtr load(const std::string& name, bool logProblems = true);
   // Reads and checks one resource without caching; every problem found.
   std::vector<Problem> check(const std::string& name);
   bool spriteExists(const std::string& name) const;

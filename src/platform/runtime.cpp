@@ -11,8 +11,6 @@ namespace eng {
 
 namespace {
 Runtime* currentRuntime = nullptr;  // the engine: the one running app
-
-void storeLog(void* ctx, const std::string& line) { static_cast<Runtime*>(ctx)->log(line, true); }
 }  // namespace
 
 struct Runtime::Delayed {
@@ -35,6 +33,7 @@ Runtime::Runtime(RuntimeOptions options, AudioOut& audio, HostOut& host)
     : options_(std::move(options)),
       audio_(audio),
       host_(host),
+      logTo_([&host](const std::string& line, bool error) { host.log(line, error); }),
       loader_(options_.assetRoot),
       store_(options_.storePath),
       ads_(std::make_unique<ads::Simulator>(host)) {
@@ -56,7 +55,7 @@ void Runtime::log(const std::string& line, bool error) { host_.log(line, error);
 
 void Runtime::start(const std::string& scene) {
   currentRuntime = this;
-  store_.open(&storeLog, this);
+  store_.open();
   pendingScene_ = scene.empty() ? options_.firstScene : scene;
   endOfFrame();
   flushStore();
@@ -107,9 +106,9 @@ std::vector<std::string> Runtime::picturesToPrefetch() {
 const std::vector<std::string>& Runtime::picturesAround(const std::string& name) {
   auto [it, fresh] = picturesAround_.try_emplace(name);
   if (!fresh) return it->second;
-  TemplatePtr t = loader_.load(name, nullptr);
+  TemplatePtr t = loader_.load(name, false);
   for (const std::string& next : t ? templatesNamedByControls(*t, options_.assetRoot) : std::vector<std::string>{})
-    if (TemplatePtr n = loader_.load(next, nullptr))
+    if (TemplatePtr n = loader_.load(next, false))
       for (const std::string& picture : picturesOf(*n))
         if (std::find(it->second.begin(), it->second.end(), picture) == it->second.end()) it->second.push_back(picture);
   return it->second;
@@ -599,7 +598,7 @@ void Runtime::endOfFrame() {
   if (pendingScene_.empty()) return;
   const std::string name = std::move(pendingScene_);
   pendingScene_.clear();
-  TemplatePtr t = loader_.load("scenes/" + name, this);
+  TemplatePtr t = loader_.load("scenes/" + name);
   if (!t) {
     log("no scene " + name, true);
     return;

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/behaviour.h"
 #include "platform/loader.h"
+#include "platform/log.h"
 #include "platform/store.h"
 #include "platform/texture.h"
 #include "platform/widgets.h"
@@ -141,6 +142,7 @@ class Runtime {
   RuntimeOptions options_;
   AudioOut& audio_;
   HostOut& host_;
+  LogTo logTo_;  // the engine's log lines go to the host while the runtime lives
   Loader loader_;
   PrefStore store_;
   std::unique_ptr<ads::Simulator> ads_;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json_int.h"
+#include "platform/log.h"
 
 namespace eng {
 
@@ -127,9 +128,7 @@ PrefStore::PrefStore(PrefStore&& o) noexcept
       writable_(o.writable_),
       failed_(o.failed_),
       lockFd_(o.lockFd_),
-      nextTemp_(o.nextTemp_),
-      log_(o.log_),
-      logCtx_(o.logCtx_) {
+      nextTemp_(o.nextTemp_) {
   o.lockFd_ = -1;
 }
 
@@ -201,9 +200,7 @@ PrefStore::Read PrefStore::read(const std::string& file) const {
   return r;
 }
 
-void PrefStore::log(const std::string& line) const {
-  if (log_) log_(logCtx_, line);
-}
+void PrefStore::log(const std::string& line) const { logLine(Channel::Store, line); }
 
 PrefStore::Read PrefStore::readGeneration(bool backup) const {
   if (!medium_) return read(backup ? path_ + ".bak" : path_);
@@ -276,9 +273,7 @@ void PrefStore::removeTemporaries() const {
   ::closedir(d);
 }
 
-void PrefStore::open(LogFn log, void* ctx) {
-  log_ = log;
-  logCtx_ = ctx;
+void PrefStore::open() {
   values_.clear();
   kept_.clear();
   dirty_ = flushDue_ = false;

@@ -28,7 +28,6 @@ class StoreMedium {
 class PrefStore {
  public:
   using Value = std::variant<int, std::string>;
-  using LogFn = void (*)(void* ctx, const std::string& line);
 
   // Far above any real save; anything larger is damaged.
   static constexpr size_t kMaxFileBytes = 1 << 20;
@@ -47,8 +46,8 @@ class PrefStore {
   // Locks the save folder and reads the file. A damaged file falls back to the backup,
   // then to empty; a file that exists but cannot be read, or a folder locked by another
   // copy of the game, leaves the files alone and keeps the values in memory only. Each
-  // with one line through `log`, which also gets every failed save.
-  void open(LogFn log, void* ctx);
+  // with one line on the store's log channel, which also gets every failed save.
+  void open();
 
   int getInt(const std::string& key, int def) const;
   std::string getString(const std::string& key, const std::string& def) const;
@@ -106,8 +105,6 @@ class PrefStore {
   bool failed_ = false;
   int lockFd_ = -1;
   unsigned nextTemp_ = 0;  // numbers the temporary names
-  LogFn log_ = nullptr;
-  void* logCtx_ = nullptr;
 };
 
 }  // namespace eng

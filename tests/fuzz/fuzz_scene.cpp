@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.lines.clear();
   eng::Loader loader(root().string());
   if (!loader.check("gameScenes/case").empty()) return 0;
-  if (auto t = loader.load("gameScenes/case", &rt)) loader.build(*t);
+  if (auto t = loader.load("gameScenes/case")) loader.build(*t);
   return 0;
 }

@@ -57,7 +57,8 @@ class CoreApp : public ::testing::Test {
   void store(const std::string& key, const eng::PrefStore::Value& v) {
     rt.reset();
     eng::PrefStore s(storePath());
-    s.open([](void*, const std::string&) {}, nullptr);
+    const eng::LogTo quiet(nullptr);
+    s.open();
     if (auto* i = std::get_if<int>(&v)) s.setInt(key, *i);
     else s.setString(key, std::get<std::string>(v));
     s.flush();
@@ -93,7 +94,8 @@ class CoreApp : public ::testing::Test {
     // A handler called outside a frame: its save is written as the frame's end writes it.
     if (rt && rt->store().flushDue()) rt->store().flush();
     eng::PrefStore s(storePath());
-    s.open([](void*, const std::string&) {}, nullptr);
+    const eng::LogTo quiet(nullptr);
+    s.open();
     return s;
   }
   // The room view under "stage" that survives this frame ("" for none).

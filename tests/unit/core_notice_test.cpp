@@ -15,7 +15,10 @@ TEST_F(Notice, SaysOnceInTheGamesLanguageThatProgressCannotBeSavedAndLetsTapsThr
     host.lang = lang;
     // Another copy of the game holds the save folder.
     eng::PrefStore other(storePath());
-    other.open(nullptr, nullptr);
+    {
+      const eng::LogTo quiet(nullptr);
+      other.open();
+    }
     boot("SplashScene");
     SaveNotice* n = live<SaveNotice>();
     ASSERT_NE(n, nullptr);

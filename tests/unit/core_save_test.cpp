@@ -240,7 +240,10 @@ TEST_F(Save, TheSavesOfOneFrameAreOneWriteSoTheBackupIsNeverHalfAnAction) {
   EXPECT_EQ(disk.getString("status3", ""), "used");
   EXPECT_EQ(disk.getString("status4", ""), "got");
   eng::PrefStore backup(storePath() + ".bak");
-  backup.open([](void*, const std::string&) {}, nullptr);
+  {
+    const eng::LogTo quiet(nullptr);
+    backup.open();
+  }
   EXPECT_EQ(backup.getString("status3", ""), "got");
   EXPECT_EQ(backup.getString("status4", "absent"), "");
 }

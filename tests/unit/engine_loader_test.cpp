@@ -132,9 +132,10 @@ TEST(EngineLoader, AViewThatFailsToLoadIsMissingWithTheReasonLogged) {
   eng::HeadlessAudio audio;
   eng::HeadlessHost host;
   eng::Runtime rt(eng::RuntimeOptions{assets.root.string(), ""}, audio, host);
-  EXPECT_EQ(rt.loader().load("gameScenes/broken", &rt), nullptr);
-  EXPECT_EQ(rt.loader().load("gameScenes/folder", &rt), nullptr);
+  EXPECT_EQ(rt.loader().load("gameScenes/broken"), nullptr);
+  EXPECT_EQ(rt.loader().load("gameScenes/folder"), nullptr);
   ASSERT_EQ(host.lines.size(), 2u);
+  EXPECT_EQ(host.lines[0].rfind("ERROR: SCENE: scene data refused: ", 0), 0u) << host.lines[0];
   EXPECT_NE(host.lines[0].find("broken.json: ?: name: missing or not a string"), std::string::npos) << host.lines[0];
   EXPECT_NE(host.lines[1].find("folder.json: (root): not a regular file"), std::string::npos) << host.lines[1];
 }

@@ -58,10 +58,10 @@ TEST(EnginePrefetch, ARepeatVisitNamesThePicturesAgain) {
   eng::HeadlessHost host;
   eng::Runtime rt(eng::RuntimeOptions{root.string(), ""}, audio, host);
   const std::vector<std::string> next{"art/room2/bg"};
-  rt.instantiate(rt.loader().load("views/room1", &rt));
+  rt.instantiate(rt.loader().load("views/room1"));
   EXPECT_EQ(rt.picturesToPrefetch(), next);
   EXPECT_TRUE(rt.picturesToPrefetch().empty());  // nothing shown since
-  rt.instantiate(rt.loader().load("views/room1", &rt));
+  rt.instantiate(rt.loader().load("views/room1"));
   EXPECT_EQ(rt.picturesToPrefetch(), next);
   EXPECT_EQ(host.lines, std::vector<std::string>{});
   fs::remove_all(root);

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
 #include "platform/store.h"
 
 namespace fs = std::filesystem;
@@ -22,9 +23,10 @@ using eng::PrefStore;
 
 namespace {
 
+// The store's log lines while it lives.
 struct Logged {
   std::vector<std::string> lines;
-  static void add(void* ctx, const std::string& l) { static_cast<Logged*>(ctx)->lines.push_back(l); }
+  eng::LogTo to{[this](const std::string& l, bool) { lines.push_back(l); }};
 };
 
 void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
@@ -50,7 +52,7 @@ class StoreTest : public ::testing::Test {
   }
   PrefStore reopen() {
     PrefStore s(path);
-    s.open(&Logged::add, &log);
+    s.open();
     return s;
   }
   // Two generations: "gen" 1 in the backup, 2 in the store.
@@ -218,14 +220,15 @@ const std::vector<HostileCase> kHostile = {
 
 // Runs in the child: the effect line, or a reason.
 std::string openAndSave(const std::string& path, bool secondCopy) {
-  Logged log;
   std::unique_ptr<PrefStore> first;
   if (secondCopy) {
+    const eng::LogTo quiet(nullptr);
     first = std::make_unique<PrefStore>(path);
-    first->open(nullptr, nullptr);
+    first->open();
   }
+  Logged log;
   PrefStore s(path);
-  s.open(&Logged::add, &log);
+  s.open();
   std::ostringstream out;
   out << "gen=" << s.getInt("gen", 0) << " keys=" << s.values().size() << " saving=" << (s.writable() ? "yes" : "no");
   s.setInt("gen", 9);
@@ -233,7 +236,10 @@ std::string openAndSave(const std::string& path, bool secondCopy) {
   out << " flush=" << (flushed ? "ok" : "failed") << " logs=" << log.lines.size();
   if (flushed && s.failed()) out << " (failed() after a good save)";
   if (!flushed && !s.failed()) out << " (failed() not set)";
-  if (secondCopy && !first->flush()) out << " (the first copy cannot save)";
+  if (secondCopy) {
+    const eng::LogTo quiet(nullptr);
+    if (!first->flush()) out << " (the first copy cannot save)";
+  }
   for (const auto& l : log.lines) out << "\n  " << l;
   return out.str();
 }
@@ -303,7 +309,8 @@ TEST_F(StoreTest, AProcessKilledRightAfterAFlushLeavesTheStoreWhole) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       PrefStore s(path);
-      s.open(nullptr, nullptr);
+      const eng::LogTo quiet(nullptr);
+      s.open();
       for (int i = 0; i < 70; ++i) s.setInt("key" + std::to_string(i), round);
       s.flush();
       ::kill(::getpid(), SIGKILL);
@@ -378,7 +385,7 @@ TEST_F(StoreTest, OnAMediumTheDamagedStoreRulesAreTheFilesOwn) {
   m.backup = kGen1;
   PrefStore s("browser storage");
   s.useMedium(&m);
-  s.open(&Logged::add, &log);
+  s.open();
   EXPECT_EQ(s.getInt("gen", 0), 1);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("is damaged; loaded its backup"), std::string::npos) << log.lines[0];

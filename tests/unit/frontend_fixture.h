@@ -55,7 +55,8 @@ class FrontendTest : public ::testing::Test {
     // A handler called outside a frame: its save is written as the frame's end writes it.
     if (rt && rt->store().flushDue()) rt->store().flush();
     eng::PrefStore s((dir / "store.json").string());
-    s.open([](void*, const std::string&) {}, nullptr);
+    const eng::LogTo quiet(nullptr);
+    s.open();
     return s;
   }
 

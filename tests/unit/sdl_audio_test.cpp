@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/sdl/SdlAudio.h"
 
 namespace fs = std::filesystem;
@@ -51,17 +52,14 @@ class SdlAudioTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  eng::sdl::SdlAudio::LogFn logger() {
-    return [this](const std::string& line, bool error) { (error ? errors_ : notes_).push_back(line); };
-  }
-
   fs::path root_;
   std::vector<std::string> errors_, notes_;
+  eng::LogTo capture_{[this](const std::string& line, bool error) { (error ? errors_ : notes_).push_back(line); }};
 };
 
 TEST_F(SdlAudioTest, DummyDeviceMixesAndTracksSources) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  eng::sdl::SdlAudio audio(root_.string(), logger());
+  eng::sdl::SdlAudio audio(root_.string());
   ASSERT_FALSE(audio.silent());
   ASSERT_EQ(notes_.size(), 1u);  // says that nothing is heard
 
@@ -91,7 +89,7 @@ TEST_F(SdlAudioTest, DummyDeviceMixesAndTracksSources) {
 
 TEST_F(SdlAudioTest, MissingOrBrokenClipsAreReportedOnceAndSilent) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  eng::sdl::SdlAudio audio(root_.string(), logger());
+  eng::sdl::SdlAudio audio(root_.string());
   for (int i = 0; i < 2; ++i) {
     audio.playOneShot(0, "audio/none", 1);
     audio.play(1, "audio/junk", true, 1);
@@ -110,7 +108,7 @@ TEST_F(SdlAudioTest, WithoutADeviceTheGameRunsSilent) {
   const std::string saved = was ? was : "";
   setenv("SDL_AUDIODRIVER", "no-such-device", 1);
   {
-    eng::sdl::SdlAudio audio(root_.string(), logger());
+    eng::sdl::SdlAudio audio(root_.string());
     EXPECT_TRUE(audio.silent());
     EXPECT_EQ(notes_.size(), 1u);
     audio.play(0, "audio/long", true, 1);

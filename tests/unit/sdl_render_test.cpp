@@ -221,7 +221,7 @@ class Screen {
   Screen(const fs::path& root, int w, int h)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
         sr_(SDL_CreateSoftwareRenderer(surface_)),
-        renderer_(std::make_unique<eng::sdl::Renderer>(sr_, root.string(), nullptr)) {}
+        renderer_(std::make_unique<eng::sdl::Renderer>(sr_, root.string())) {}
   ~Screen() {
     renderer_.reset();
     SDL_DestroyRenderer(sr_);

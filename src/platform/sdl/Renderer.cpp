@@ -14,6 +14,7 @@
 
 #include "platform/label.h"
 #include "platform/linebreak.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/utf8.h"
 
@@ -229,9 +230,8 @@ struct Renderer::Ahead {
   }
 };
 
-Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError, size_t textureBudget)
-    : r_(renderer), root_(std::move(assetRoot)), logError_(std::move(logError)),
-      budget_(textureBudget ? textureBudget : defaultBudget()) {
+Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget)
+    : r_(renderer), root_(std::move(assetRoot)), budget_(textureBudget ? textureBudget : defaultBudget()) {
   if (TTF_Init() != 0) reportOnce("ttf", std::string("text output unavailable: ") + TTF_GetError());
   // The decoders are set up here, once, before any picture is decoded on another thread.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
@@ -658,8 +658,7 @@ void Renderer::dropTextures() {
 }
 
 void Renderer::reportOnce(const std::string& what, const std::string& line) {
-  if (!reported_.insert(what).second) return;
-  if (logError_) logError_(line);
+  if (reported_.insert(what).second) logLine(Channel::Asset, line);
 }
 
 }  // namespace eng::sdl

@@ -27,11 +27,10 @@ namespace eng::sdl {
 
 class Renderer : public PictureOut {
  public:
-  using LogFn = std::function<void(const std::string& line)>;
-
-  // `logError` gets one line per missing or broken picture or font. Textures beyond
-  // `textureBudget` bytes are released, least recently drawn first (0: a share of the RAM).
-  Renderer(SDL_Renderer* renderer, std::string assetRoot, LogFn logError, size_t textureBudget = 0);
+  // One line per missing or broken picture or font goes to the asset log channel. Textures
+  // beyond `textureBudget` bytes are released, least recently drawn first (0: a share of
+  // the RAM).
+  Renderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget = 0);
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -100,7 +99,6 @@ class Renderer : public PictureOut {
 
   SDL_Renderer* r_;
   std::string root_;
-  LogFn logError_;
   size_t budget_;
   std::map<std::string, Cached> pictures_, labels_, pixels_;
   std::map<int, FontEntry> fonts_, fallbackFonts_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/log.h"
 #include "platform/resources.h"
 
 namespace eng::sdl {
@@ -18,14 +19,14 @@ int mixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::string assetRoot, LogFn log) : root_(std::move(assetRoot)), log_(std::move(log)) {
+SdlAudio::SdlAudio(std::string assetRoot) : root_(std::move(assetRoot)) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_(std::string("no audio device, running silent: ") + SDL_GetError(), false);
+    logLine(eng::Channel::Audio, std::string("no audio device, running silent: ") + SDL_GetError(), false);
     return;
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    log_(std::string("no audio device, running silent: ") + Mix_GetError(), false);
+    logLine(eng::Channel::Audio, std::string("no audio device, running silent: ") + Mix_GetError(), false);
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
@@ -33,7 +34,8 @@ SdlAudio::SdlAudio(std::string assetRoot, LogFn log) : root_(std::move(assetRoot
   open_ = true;
   Mix_AllocateChannels(kChannels);
   const char* driver = SDL_GetCurrentAudioDriver();
-  if (driver && std::string(driver) == "dummy") log_("audio driver \"dummy\": running silent", false);
+  if (driver && std::string(driver) == "dummy")
+    logLine(eng::Channel::Audio, "audio driver \"dummy\": running silent", false);
 }
 
 SdlAudio::~SdlAudio() {
@@ -161,7 +163,7 @@ Mix_Music* SdlAudio::music(const std::string& clip) {
 }
 
 void SdlAudio::reportOnce(const std::string& clip, const std::string& line) {
-  if (reported_.insert(clip).second) log_(line, true);
+  if (reported_.insert(clip).second) logLine(eng::Channel::Audio, line);
 }
 
 }  // namespace eng::sdl

@@ -16,10 +16,9 @@ namespace eng::sdl {
 
 class SdlAudio : public AudioOut {
  public:
-  using LogFn = std::function<void(const std::string& line, bool error)>;
-
-  // Clip "audio/se0" is ASSET_ROOT/audio/se0.wav (or .ogg).
-  SdlAudio(std::string assetRoot, LogFn log);
+  // Clip "audio/se0" is ASSET_ROOT/audio/se0.wav (or .ogg). What goes wrong goes to the
+  // audio log channel.
+  explicit SdlAudio(std::string assetRoot);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -45,7 +44,6 @@ class SdlAudio : public AudioOut {
   void reportOnce(const std::string& clip, const std::string& line);
 
   std::string root_;
-  LogFn log_;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, Mix_Music*> musics_;

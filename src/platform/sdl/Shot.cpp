@@ -1,24 +1,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <iostream>
-
 #include "platform/picture.h"
-#include "platform/runtime.h"
 #include "platform/sdl/Renderer.h"
 
 namespace eng::sdl {
 
 namespace {
-
-// Missing pictures and fonts go to the running app's log when there is one.
-void logError(const std::string& line) {
-  if (Runtime* rt = Runtime::current()) {
-    rt->log(line, true);
-    return;
-  }
-  std::cerr << "ERROR: " << line << "\n";
-}
 
 bool fail(std::string* error, const std::string& what) {
   if (error) *error = what + ": " + SDL_GetError();
@@ -38,7 +26,7 @@ bool saveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, co
     return fail(error, "cannot make a software renderer");
   }
   {
-    Renderer renderer(sr, assetRoot, logError);
+    Renderer renderer(sr, assetRoot);
     renderer.draw(cmds, Letterbox{});
   }
   SDL_RenderPresent(sr);

@@ -99,7 +99,7 @@ class App {
   App(SDL_Window* win, SDL_Renderer* sr, const WindowOptions& o, SdlAudio& audio, SdlHost& host)
       : win_(win),
         sr_(sr),
-        renderer_(sr, o.assetRoot, [&host](const std::string& line) { host.log(line, true); }),
+        renderer_(sr, o.assetRoot),
         rt_(RuntimeOptions{o.assetRoot, o.storePath.empty() ? defaultStorePath(host) : o.storePath}, audio, host),
         pacer_(rt_),
         router_(rt_),
@@ -271,7 +271,7 @@ int runWindowApp(const WindowOptions& options) {
   SdlHost host(options.language);
   int code = 0;
   {
-    SdlAudio audio(options.assetRoot, [&host](const std::string& line, bool error) { host.log(line, error); });
+    SdlAudio audio(options.assetRoot);
     SDL_Window* win = createWindow();
     SDL_Renderer* sr = win ? createRenderer(win) : nullptr;
     if (sr) {

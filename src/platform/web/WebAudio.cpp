@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "platform/resources.h"
-#include "platform/runtime.h"
+#include "platform/log.h"
 
 namespace eng::web {
 
@@ -20,8 +20,7 @@ EM_JS(void, jsPauseAll, (int paused), { FT.audio.pauseAll(!!paused); });
 
 bool WebAudio::valid(const std::string& clip) {
   if (validResourceName(clip)) return true;
-  if (reported_.insert(clip).second && Runtime::current())
-    Runtime::current()->log("sound name refused: \"" + clip + "\"", true);
+  if (reported_.insert(clip).second) logLine(Channel::Audio, "sound name refused: \"" + clip + "\"");
   return false;
 }
 
