@@ -4,11 +4,16 @@ find_path(FIRTREE_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIN
 # Only the header-only JSON library comes from the host: not the host's other headers.
 file(COPY ${FIRTREE_JSON_INCLUDE}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/headless/*.cpp)
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC src ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
 target_include_directories(platform SYSTEM BEFORE PUBLIC src/platform/web/compat)
 target_compile_options(platform PUBLIC -Wno-deprecated-experimental-coroutine)
+
+# The headless driver comes along for the browser tests' play-script hook.
+file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
+add_library(platform_headless STATIC ${HEADLESS_SOURCES})
+target_link_libraries(platform_headless PUBLIC platform)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/explore/*.cpp src/fairies/*.cpp
      src/rooms/*.cpp src/frontend/*.cpp)
@@ -17,7 +22,7 @@ file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/window.cpp
      ${CMAKE_SOURCE_DIR}/src/app/no_window.cpp)
 add_library(app STATIC ${APP_SOURCES})
-target_link_libraries(app PUBLIC platform)
+target_link_libraries(app PUBLIC platform platform_headless)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/app/web/*.cpp)
 add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})

@@ -83,18 +83,18 @@ Fault canvasPoint(const Args& a, eng::Vec2& at) {
 }  // namespace
 
 Fault Session::locate(const ControlName& n, eng::Vec2& at) const {
-  if (rt_->adSim().showing()) return fail("a control bound to " + n.text() + " that a tap reaches", kUnderVideo);
+  if (rt().adSim().showing()) return fail("a control bound to " + n.text() + " that a tap reaches", kUnderVideo);
   int bound = 0;
   bool found = false;
   for (const bool clickOnly : {true, false}) {
     bound = 0;
-    rt_->forEachObject([&](eng::GameObject& o) {
+    rt().forEachObject([&](eng::GameObject& o) {
       for (const auto& c : o.components()) {
         if (c->typeName() != eng::Button::kType) continue;
         auto* b = static_cast<eng::Button*>(c.get());
         if (!binds(*b, n, clickOnly)) continue;
         ++bound;
-        if (!o.activeInHierarchy() || rt_->hitTest(centre(o)) != b) continue;
+        if (!o.activeInHierarchy() || rt().hitTest(centre(o)) != b) continue;
         at = centre(o);  // later in tree order is drawn over earlier ones
         found = true;
       }
@@ -112,20 +112,20 @@ bool Session::reachable(const ControlName& n) const {
 }
 
 void Session::tapPoint(eng::Vec2 at) {
-  rt_->pointerDown(at);
-  rt_->pointerUp(at);
+  rt().pointerDown(at);
+  rt().pointerUp(at);
   frame(2);
 }
 
 Fault Session::pressPoint(eng::Vec2 at) {
-  rt_->pointerDown(at);
+  rt().pointerDown(at);
   pressedAt_ = at;
   frame();
   return {};
 }
 
 Fault Session::releasePoint(eng::Vec2 at) {
-  rt_->pointerUp(at);
+  rt().pointerUp(at);
   pressedAt_.reset();
   frame();
   return {};
@@ -181,7 +181,7 @@ Fault Session::pressAt(const Args& a) {
 Fault Session::releaseAt(const Args& a) {
   eng::Vec2 at;
   if (Fault f = canvasPoint(a, at)) return f;
-  rt_->pointerMove(at);
+  rt().pointerMove(at);
   return releasePoint(at);
 }
 
@@ -219,9 +219,9 @@ Fault Session::select(const Args& a) {
   eng::GameObject* icon = inventory ? descendant(*inventory, name) : nullptr;
   if (!icon) return fail("an object " + name + " under Item", "none");
   const std::string what = name + " (item " + a[0].text + ") reachable by a tap";
-  if (rt_->adSim().showing()) return fail(what, kUnderVideo);
+  if (rt().adSim().showing()) return fail(what, kUnderVideo);
   eng::Button* button = buttonOn(*icon);
-  if (!button || !icon->activeInHierarchy() || rt_->hitTest(centre(*icon)) != button)
+  if (!button || !icon->activeInHierarchy() || rt().hitTest(centre(*icon)) != button)
     return fail(what, "inactive, covered or no Button");
   tapPoint(centre(*icon));
   return {};
@@ -235,9 +235,9 @@ Fault Session::key(const Args& a) {
     if (!keyNamed(name, k)) return fail("a key (lshift, rshift, c, escape, space, return)", inQuotes(name));
     keys.push_back(k);
   }
-  for (eng::Key k : keys) rt_->keyDown(k);
+  for (eng::Key k : keys) rt().keyDown(k);
   frame();
-  for (eng::Key k : keys) rt_->keyUp(k);
+  for (eng::Key k : keys) rt().keyUp(k);
   frame();
   return {};
 }

@@ -40,9 +40,9 @@ std::string Session::effectName(const std::string& clip) const {
 }
 
 void Session::hearSounds() {
-  if (!audio_ || !rt_) return;
-  for (; soundsSeen_ < audio_->started.size(); ++soundsSeen_) {
-    const auto& s = audio_->started[soundsSeen_];
+  if (!app_) return;
+  for (; soundsSeen_ < audio().started.size(); ++soundsSeen_) {
+    const auto& s = audio().started[soundsSeen_];
     if (s.oneShot) heard_.push_back(effectName(s.clip));
   }
 }
@@ -58,7 +58,7 @@ Fault Session::expectSounds(const Args& a) {
 
 Fault Session::expectSounding(const Args& a) {
   std::string got;
-  for (const auto& clip : audio_->oneShotsSounding()) got += (got.empty() ? "" : " ") + effectName(clip);
+  for (const auto& clip : audio().oneShotsSounding()) got += (got.empty() ? "" : " ") + effectName(clip);
   if (normalizeList(a[0].text) == got) return {};
   return fail("effects sounding " + inQuotes(normalizeList(a[0].text)), inQuotes(got));
 }
@@ -73,7 +73,7 @@ Fault Session::expectMusic(const Args& a) {
       f.info->kind.array)
     return fail("AudioManager.AudioSource_BGM as an AudioSource", f.info->kind.describe());
   eng::Component* source = static_cast<eng::RefBase*>(f.info->address(*am))->component();
-  const std::string clip = source ? audio_->playing(static_cast<eng::AudioSource*>(source)->id()) : "";
+  const std::string clip = source ? audio().playing(static_cast<eng::AudioSource*>(source)->id()) : "";
   std::string got = clip.empty() ? "stopped" : clip;
   const auto* clips = audioClips("clip_bgm");
   for (size_t i = 0; !clip.empty() && clips && i < clips->size(); ++i)
@@ -107,7 +107,7 @@ Fault Session::expectUrl(const Args& a) {
 Fault Session::expectAd(const Args& a) {
   const std::string& want = a[0].text;
   if (want != "showing" && want != "hidden") return fail("showing or hidden", inQuotes(want));
-  const std::string got = rt_->adSim().showing() ? "showing" : "hidden";
+  const std::string got = rt().adSim().showing() ? "showing" : "hidden";
   if (got == want) return {};
   return fail("ad " + want, got);
 }
@@ -115,21 +115,21 @@ Fault Session::expectAd(const Args& a) {
 Fault Session::expectBanner(const Args& a) {
   const std::string& want = a[0].text;
   if (want != "shown" && want != "none") return fail("shown or none", inQuotes(want));
-  const std::string got = rt_->adSim().banner() ? "shown" : "none";
+  const std::string got = rt().adSim().banner() ? "shown" : "none";
   if (got == want) return {};
   return fail("banner " + want, got);
 }
 
 Fault Session::adWatch(const Args&) {
-  if (!rt_->adSim().showing()) return fail("a rewarded video showing", "none");
-  rt_->adSim().watchToEnd();
+  if (!rt().adSim().showing()) return fail("a rewarded video showing", "none");
+  rt().adSim().watchToEnd();
   frame();
   return {};
 }
 
 Fault Session::adSkip(const Args&) {
-  if (!rt_->adSim().showing()) return fail("a rewarded video showing", "none");
-  rt_->adSim().skip();
+  if (!rt().adSim().showing()) return fail("a rewarded video showing", "none");
+  rt().adSim().skip();
   frame();
   return {};
 }
@@ -140,7 +140,7 @@ Fault Session::shot(const Args& a) {
   const std::string path =
       opt_.shotsDir.empty() ? a[0].text : (std::filesystem::path(opt_.shotsDir) / a[0].text).string();
   std::string error;
-  if (!eng::TakePicture(rt_->drawList(), opt_.assetRoot, path, &error)) return fail("a picture in " + path, error);
+  if (!eng::TakePicture(rt().drawList(), opt_.assetRoot, path, &error)) return fail("a picture in " + path, error);
   return {};
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/play_fields.h"
 #include "app/play_session.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessApp.h"
 #include "platform/runtime.h"
 
 namespace play {
@@ -112,12 +112,14 @@ class Session {
   Fault dump(const Args& a);
 
   // For tools that drive a session directly (the monkey).
-  eng::Runtime* runtime() const { return rt_.get(); }
+  eng::Runtime* runtime() const { return app_ ? &app_->runtime() : nullptr; }
   const std::string& storePath() const { return storePath_; }
   eng::Component* global() const;
   void frame(int n = 1);
 
  private:
+  eng::Runtime& rt() const { return app_->runtime(); }
+  eng::HeadlessAudio& audio() const { return app_->audio(); }
   void start(const std::string& scene);
   void stop();
   Fault started(const std::string& scene) const;
@@ -146,9 +148,8 @@ class Session {
   std::ostream& out_;
   std::string storePath_;
   eng::HeadlessHost host_;
-  std::unique_ptr<eng::HeadlessAudio> audio_;
-  std::unique_ptr<eng::Runtime> rt_;
-  size_t soundsSeen_ = 0;           // entries of audio_->started already heard
+  std::unique_ptr<eng::HeadlessApp> app_;
+  size_t soundsSeen_ = 0;           // entries of audio().started already heard
   std::vector<std::string> heard_;  // effects since the last `expect sounds`
   size_t logSeen_ = 0;
   size_t urlsSeen_ = 0;

@@ -158,7 +158,7 @@ Session::~Session() { stop(); }
 
 Fault Session::run(const Command& c) {
   const Entry& e = *commands().at(c.name);
-  if (e.needsApp && !rt_) return fail(c.name + " on a launched app", "no app (launch first)");
+  if (e.needsApp && !app_) return fail(c.name + " on a launched app", "no app (launch first)");
   try {
     return (this->*e.fn)(c.args);
   } catch (const std::exception& ex) {
@@ -169,38 +169,31 @@ Fault Session::run(const Command& c) {
 // --- the app's life ---
 
 void Session::start(const std::string& scene) {
-  audio_ = std::make_unique<eng::HeadlessAudio>(opt_.assetRoot);
   soundsSeen_ = 0;
   eng::RuntimeOptions ro;
   ro.assetRoot = opt_.assetRoot;
   ro.storePath = storePath_;
-  rt_ = std::make_unique<eng::Runtime>(ro, *audio_, host_);
-  rt_->start(scene);
+  app_ = std::make_unique<eng::HeadlessApp>(ro, host_);
+  app_->start(scene);
 }
 
 void Session::stop() {
-  if (!rt_) return;
-  rt_->quit();
+  if (!app_) return;
+  app_->quit();
   hearSounds();
-  rt_.reset();
-  audio_.reset();
+  app_.reset();
   pressedAt_.reset();
 }
 
 Fault Session::started(const std::string& scene) const {
-  if (scene.empty() || rt_->activeScene() == scene) return {};
-  return fail("scene " + scene + " started", rt_->activeScene().empty() ? "none" : rt_->activeScene());
+  if (scene.empty() || rt().activeScene() == scene) return {};
+  return fail("scene " + scene + " started", rt().activeScene().empty() ? "none" : rt().activeScene());
 }
 
-void Session::frame(int n) {
-  for (int i = 0; i < n; ++i) {
-    rt_->frame(kFrameSeconds);
-    audio_->advance(kFrameSeconds);
-  }
-}
+void Session::frame(int n) { app_->frames(n); }
 
 Fault Session::launch(const Args& a) {
-  if (rt_) return fail("launch before the app runs", "a running app (restart starts a new one)");
+  if (app_) return fail("launch before the app runs", "a running app (restart starts a new one)");
   const std::string scene = a.empty() ? "" : a[0].text;
   start(scene);
   return started(scene);
@@ -215,19 +208,18 @@ Fault Session::restart(const Args& a) {
 
 // The system ends the app at once: no quit steps, nothing flushed that was not already.
 Fault Session::kill(const Args&) {
-  rt_.reset();
-  audio_.reset();
+  app_.reset();
   pressedAt_.reset();
   return {};
 }
 
 Fault Session::pause(const Args&) {
-  rt_->pause(true);
+  app_->pause(true);
   return {};
 }
 
 Fault Session::resume(const Args&) {
-  rt_->pause(false);
+  app_->pause(false);
   return {};
 }
 
@@ -261,8 +253,8 @@ Fault Session::wait(const Args& a) {
 Fault Session::untilScene(const Args& a) {
   float s = 0;
   if (Fault f = timeLimit(a, s)) return f;
-  for (int i = 0; rt_->activeScene() != a[0].text || !allStarted(); ++i) {
-    if (i >= framesFor(s)) return fail("scene " + a[0].text + " within " + secondsText(s), rt_->activeScene());
+  for (int i = 0; rt().activeScene() != a[0].text || !allStarted(); ++i) {
+    if (i >= framesFor(s)) return fail("scene " + a[0].text + " within " + secondsText(s), rt().activeScene());
     frame();
   }
   return {};

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "app/play_script.h"
+#include "platform/headless/HeadlessApp.h"
 
 namespace play {
 
-inline constexpr float kFrameSeconds = 0.1f;
+inline constexpr float kFrameSeconds = eng::HeadlessApp::kFrameSeconds;
 
 struct Options {
   std::string assetRoot;

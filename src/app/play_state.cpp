@@ -18,11 +18,11 @@ bool subtreeStarted(const eng::GameObject& o) {
 
 }  // namespace
 
-eng::GameObject* Session::findObject(const std::string& name) const { return ::findObject(*rt_, name); }
+eng::GameObject* Session::findObject(const std::string& name) const { return ::findObject(rt(), name); }
 
 // The newest live one: a duplicate service that is removing itself does not count.
 eng::Component* Session::newest(const std::string& cls) const {
-  auto all = rt_->components(cls);
+  auto all = rt().components(cls);
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     if (!(*it)->owner()->pendingDestroy()) return *it;
   return nullptr;
@@ -30,7 +30,7 @@ eng::Component* Session::newest(const std::string& cls) const {
 
 // The surviving game state: a duplicate made by a scene load is newer and removes itself.
 eng::Component* Session::global() const {
-  auto all = rt_->components("Global");
+  auto all = rt().components("Global");
   return all.empty() ? nullptr : all.front();
 }
 
@@ -122,7 +122,7 @@ Fault Session::expectText(const Args& a) {
 
 Fault Session::goTo(const Args& a) {
   if (!newest("Move")) return fail("a live Move (the game scene)", "none");
-  if (!moveToView(*rt_, a[0].text)) return fail("Move.OnMove to run", "an error (see the log)");
+  if (!moveToView(rt(), a[0].text)) return fail("Move.OnMove to run", "an error (see the log)");
   frame();
   return {};
 }
@@ -162,12 +162,12 @@ Fault Session::call(const Args& a) {
   if (!info || !info->handlers.count(handler)) return fail("a handler " + ref, "none registered");
   eng::Arg arg;
   if (Fault bad = argumentFor(info->handlers.at(handler).arg, a.size() > 1 ? a[1].text : "", ref, arg)) return bad;
-  if (!rt_->invoke(*c, handler, arg)) return fail(ref + " to run", "an error (see the log)");
+  if (!rt().invoke(*c, handler, arg)) return fail(ref + " to run", "an error (see the log)");
   frame();
   return {};
 }
 std::string Session::viewShown() const {
-  if (auto view = viewOnStage(*rt_)) return *view;
+  if (auto view = viewOnStage(rt())) return *view;
   FieldAt f;
   if (!newest("Move") || globalField("presentScene", f)) return "";
   std::string scene, why;
@@ -175,8 +175,8 @@ std::string Session::viewShown() const {
 }
 
 Fault Session::expectScene(const Args& a) {
-  if (rt_->activeScene() == a[0].text) return {};
-  return fail("scene " + a[0].text, rt_->activeScene().empty() ? "none" : rt_->activeScene());
+  if (rt().activeScene() == a[0].text) return {};
+  return fail("scene " + a[0].text, rt().activeScene().empty() ? "none" : rt().activeScene());
 }
 
 Fault Session::expectView(const Args& a) {
@@ -187,7 +187,7 @@ Fault Session::expectView(const Args& a) {
 
 
 bool Session::allStarted() const {
-  for (const auto& r : rt_->roots())
+  for (const auto& r : rt().roots())
     if (!subtreeStarted(*r)) return false;
   return true;
 }

@@ -8,9 +8,9 @@
 namespace play {
 
 Fault Session::writeStore(const std::function<void(eng::PrefStore&)>& change) {
-  if (rt_) {
-    change(rt_->store());
-    if (!rt_->store().flush()) return fail("the store written", "a write error");
+  if (app_) {
+    change(rt().store());
+    if (!rt().store().flush()) return fail("the store written", "a write error");
     return {};
   }
   eng::PrefStore store(storePath_);

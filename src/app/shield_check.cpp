@@ -4,8 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/headless/headless.h"
-#include "platform/runtime.h"
+#include "platform/headless/HeadlessApp.h"
 
 namespace validate {
 
@@ -134,9 +133,9 @@ bool isViewTemplate(const std::string& name) {
 }
 
 std::vector<eng::Problem> shieldProblems(const std::string& assetRoot, const std::string& name) {
-  eng::HeadlessAudio audio;
   eng::HeadlessHost host;
-  eng::Runtime rt(eng::RuntimeOptions{assetRoot, ""}, audio, host);  // no store file
+  eng::HeadlessApp app(eng::RuntimeOptions{assetRoot, ""}, host);  // no store file
+  eng::Runtime& rt = app.runtime();
   eng::TemplatePtr t = rt.loader().load(name);
   GameObject* root = t ? rt.instantiate(t).get() : nullptr;
   if (!root) return {};

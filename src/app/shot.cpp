@@ -7,29 +7,26 @@
 #include "app/commands.h"
 #include "app/options.h"
 #include "app/view_move.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessApp.h"
 #include "platform/loader.h"
-#include "platform/resources.h"
-#include "platform/runtime.h"
 #include "platform/picture.h"
+#include "platform/resources.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrameTime = 0.1f;  // the game's own 10 frames a second
-
 const char* kUsage =
     "usage: firtree shot SCENE_OR_VIEW OUT.png [--assets DIR] [--save-dir DIR] [--lang ja|en] [--seconds S]\n";
 
-void run(eng::Runtime& rt, float seconds) {
-  for (long n = std::lround(seconds / kFrameTime); n > 0; --n) rt.frame(kFrameTime);
+void run(eng::HeadlessApp& app, float seconds) {
+  app.frames(static_cast<int>(std::lround(seconds / eng::HeadlessApp::kFrameSeconds)));
 }
 
 // The game scene shows its saved view on its first frames; then the navigator moves on.
-bool showView(eng::Runtime& rt, const std::string& view) {
-  run(rt, 2 * kFrameTime);
-  if (moveToView(rt, view)) return true;
+bool showView(eng::HeadlessApp& app, const std::string& view) {
+  app.frames(2);
+  if (moveToView(app.runtime(), view)) return true;
   std::cerr << "ERROR: GameScene cannot move to \"" << view << "\"\n";
   return false;
 }
@@ -63,21 +60,20 @@ int runShot(const Args& argsIn) {
   }
   if (!readySaveDir(saveDir, std::cerr)) return 2;
 
-  eng::HeadlessAudio audio;
   eng::HeadlessHost host;
   host.echo = true;
   host.lang = lang;
-  eng::Runtime rt(eng::RuntimeOptions{root, (fs::path(saveDir) / "store.json").string()}, audio, host);
+  eng::HeadlessApp app(eng::RuntimeOptions{root, (fs::path(saveDir) / "store.json").string()}, host);
   // The first scene makes the long-lived services, so every scene shows the language asked for.
-  rt.start();
-  rt.frame(kFrameTime);
-  rt.loadScene(scene ? name : "GameScene");
-  rt.frame(kFrameTime);
-  if (!scene && !showView(rt, name)) return 1;
-  run(rt, seconds);
+  app.start();
+  app.frames(1);
+  app.runtime().loadScene(scene ? name : "GameScene");
+  app.frames(1);
+  if (!scene && !showView(app, name)) return 1;
+  run(app, seconds);
 
   std::string error;
-  if (!eng::TakePicture(rt.drawList(), root, args[1], &error)) {
+  if (!eng::TakePicture(app.runtime().drawList(), root, args[1], &error)) {
     std::cerr << "ERROR: " << error << "\n";
     return 1;
   }

@@ -7,8 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/headless/headless.h"
-#include "platform/runtime.h"
+#include "platform/headless/HeadlessApp.h"
 
 namespace {
 const std::filesystem::path& root() {
@@ -25,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(root() / "gameScenes" / "case.json", std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   // One app for the log and the engine's services; a fresh loader, as loads are cached.
-  static eng::HeadlessAudio audio;
   static eng::HeadlessHost host;
-  static eng::Runtime rt(eng::RuntimeOptions{root().string(), "", "none"}, audio, host);
+  static eng::HeadlessApp app(eng::RuntimeOptions{root().string(), "", "none"}, host);
   host.lines.clear();
   eng::Loader loader(root().string());
   if (!loader.check("gameScenes/case").empty()) return 0;

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "build_settings.h"
-#include "core_app.h"
+#include "app_fixture.h"
 #include "frontend/AdMobManager.h"
 
 namespace {
@@ -17,12 +17,11 @@ class AskedHost : public eng::HeadlessHost {
   mutable std::vector<double> asked;
 };
 
-class Ads : public CoreApp {
+class Ads : public AppTest {
  protected:
   void bootWith(AskedHost& h) {
-    rt = std::make_unique<eng::Runtime>(eng::RuntimeOptions{(dir / "assets").string(), storePath(), "EndScene"}, audio,
-                                        h);
-    rt->start();
+    stubGame();
+    launch("EndScene", &h);
     frames(1);
   }
   // Runs frames until `done` holds; the virtual time then, or -1.
@@ -58,7 +57,7 @@ TEST_F(Ads, OfflineTheRetryAsksOnceASecondAndRequestsOnlyWhenOnline) {
     for (size_t i = 0; i < h.asked.size(); ++i) EXPECT_NEAR(h.asked[i] - failedAt, i + 1.0, 0.11) << i;
     EXPECT_EQ(h.asked.size(), static_cast<size_t>(std::lround(c.requestAt)));
     EXPECT_EQ(rt->adSim().lastTestDevices(), std::vector<std::string>{"SIMULATOR"});
-    rt.reset();
+    drop();
   }
 }
 

@@ -2,14 +2,14 @@
 #include <optional>
 
 #include "core/AudioManager.h"
-#include "core_app.h"
+#include "app_fixture.h"
 
 namespace {
 
-class Audio : public CoreApp {
+class Audio : public AppTest {
  protected:
   AudioManager& am() { return *AudioManager::instance; }
-  std::string music() { return audio.playing(am().AudioSource_BGM->id()); }
+  std::string music() { return audio().playing(am().AudioSource_BGM->id()); }
 };
 
 struct SwitchCase {

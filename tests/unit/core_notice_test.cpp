@@ -2,11 +2,11 @@
 // over every screen, taking no taps.
 #include "core/Global.h"
 #include "core/SaveNotice.h"
-#include "core_app.h"
+#include "app_fixture.h"
 
 namespace {
 
-using Notice = CoreApp;
+using Notice = AppTest;
 
 eng::GameObject* noticeOf(SaveNotice& n) { return n.notice.get(); }
 
@@ -38,7 +38,7 @@ TEST_F(Notice, SaysOnceInTheGamesLanguageThatProgressCannotBeSavedAndLetsTapsThr
     EXPECT_FALSE(n->notice.activeInHierarchy());
     frames(20);
     EXPECT_FALSE(n->notice.activeInHierarchy());
-    rt.reset();
+    drop();
   }
 }
 
@@ -62,8 +62,9 @@ struct Medium : eng::StoreMedium {
 TEST_F(Notice, SaysOnceWhenSavingStopsAndOnceWhenItWorksAgain) {
   host.lang = "en";
   Medium medium;
-  rt = std::make_unique<eng::Runtime>(eng::RuntimeOptions{(dir / "assets").string(), "medium", "GameScene"}, audio,
-                                      host);
+  stubGame();
+  app = std::make_unique<eng::HeadlessApp>(eng::RuntimeOptions{assets(), "medium", "GameScene"}, host);
+  rt = &app->runtime();
   rt->store().useMedium(&medium);
   medium.store = &rt->store();
   rt->start();
@@ -88,7 +89,7 @@ TEST_F(Notice, SaysOnceWhenSavingStopsAndOnceWhenItWorksAgain) {
   EXPECT_EQ(said("LOG: notice: Progress can be saved again"), 1);
   frames(70);
   EXPECT_FALSE(n->notice.activeInHierarchy());
-  rt.reset();
+  drop();
 }
 
 TEST_F(Notice, StaysHiddenWhileSavesSucceed) {

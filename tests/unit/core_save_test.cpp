@@ -1,14 +1,14 @@
 // The game state and the save store format.
 #include "core/AudioManager.h"
 #include "core/Global.h"
-#include "core_app.h"
+#include "app_fixture.h"
 #include "platform/driver.h"
 #include "explore/Item.h"
 #include "frontend/AdMobManager.h"
 
 namespace {
 
-using Save = CoreApp;
+using Save = AppTest;
 
 TEST_F(Save, EmptyStoreGivesAFreshStateAndTheFirstMoveWritesAllSeventyKeys) {
   boot();

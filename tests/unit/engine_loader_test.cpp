@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessApp.h"
 #include "platform/loader.h"
 #include "platform/runtime.h"
 
@@ -129,9 +129,9 @@ TEST(EngineLoader, AViewThatFailsToLoadIsMissingWithTheReasonLogged) {
   TempAssets assets;
   assets.write("broken", R"({"name": "broken", "children": [{"name": {"x": 1}}]})");
   fs::create_directory(assets.root / "gameScenes" / "folder.json");
-  eng::HeadlessAudio audio;
   eng::HeadlessHost host;
-  eng::Runtime rt(eng::RuntimeOptions{assets.root.string(), ""}, audio, host);
+  eng::HeadlessApp app(eng::RuntimeOptions{assets.root.string(), ""}, host);
+  eng::Runtime& rt = app.runtime();
   EXPECT_EQ(rt.loader().load("gameScenes/broken"), nullptr);
   EXPECT_EQ(rt.loader().load("gameScenes/folder"), nullptr);
   ASSERT_EQ(host.lines.size(), 2u);

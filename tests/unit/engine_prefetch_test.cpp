@@ -4,7 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessApp.h"
 #include "platform/prefetch.h"
 #include "platform/runtime.h"
 
@@ -54,9 +54,9 @@ TEST(EnginePrefetch, ARepeatVisitNamesThePicturesAgain) {
   const json room1{{"name", "room1"}, {"components", json::array({{{"type", "MoveMethod"}}})}, {"children", json::array({arrow})}};
   std::ofstream(root / "views" / "room1.json") << room1.dump();
   std::ofstream(root / "views" / "room2.json") << image("room2", "art/room2/bg").dump();
-  eng::HeadlessAudio audio;
   eng::HeadlessHost host;
-  eng::Runtime rt(eng::RuntimeOptions{root.string(), ""}, audio, host);
+  eng::HeadlessApp app(eng::RuntimeOptions{root.string(), ""}, host);
+  eng::Runtime& rt = app.runtime();
   const std::vector<std::string> next{"art/room2/bg"};
   rt.instantiate(rt.loader().load("views/room1"));
   EXPECT_EQ(rt.picturesToPrefetch(), next);

@@ -1,15 +1,11 @@
 // The engine model: frame order, lifecycle, handles, scenes, taps, animation, timing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include "app_fixture.h"
 #include "platform/driver.h"
 #include "platform/engine.h"
-#include "platform/headless/headless.h"
 #include "platform/runtime.h"
 
-namespace fs = std::filesystem;
 using namespace eng;
 
 namespace {
@@ -89,28 +85,15 @@ class Gauge : public Component {
   float level = 0;
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public AppTest {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("engine_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "assets" / "scenes");
+    AppTest::SetUp();
     journal = &calls;
   }
   void TearDown() override {
-    rt.reset();
+    AppTest::TearDown();
     journal = nullptr;
-    fs::remove_all(dir);
-  }
-  void file(const std::string& name, const std::string& json) {
-    fs::create_directories((dir / "assets" / name).parent_path());
-    std::ofstream(dir / "assets" / (name + ".json")) << json;
-  }
-  void boot(const std::string& scene) {
-    rt = std::make_unique<Runtime>(RuntimeOptions{(dir / "assets").string(), (dir / "store.json").string(), scene},
-                                   audio, host);
-    rt->start();
   }
   Probe* probe(const std::string& name) {
     for (auto* c : rt->components("Probe"))
@@ -120,15 +103,11 @@ class EngineTest : public ::testing::Test {
   void tapAt(Vec2 p) {
     rt->pointerDown(p);
     rt->pointerUp(p);
-    rt->frame(0.1f);
+    frames(1);
   }
   std::vector<std::string> take() { return std::exchange(calls, {}); }
 
-  fs::path dir;
   std::vector<std::string> calls;
-  HeadlessAudio audio;
-  HeadlessHost host;
-  std::unique_ptr<Runtime> rt;
 };
 
 const char* kButtonScene = R"({"name": "S", "children": [
@@ -146,9 +125,9 @@ const char* kButtonScene = R"({"name": "S", "children": [
 TEST_F(EngineTest, AwakeOnCreationStartOnFirstFrameThenUpdatesThenGui) {
   file("scenes/S", R"({"name": "S", "children": [{"name": "p", "components": [{"type": "Probe"}]},
                        {"name": "q", "active": false, "components": [{"type": "Probe"}]}]})");
-  boot("S");
+  launch("S");
   EXPECT_EQ(take(), (std::vector<std::string>{"p.Awake"}));  // q is inactive: no Awake yet
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(take(), (std::vector<std::string>{"p.Start", "p.Update", "p.OnGUI"}));
   rt->find("p").FindChild("x");  // lookups of children never fail loudly
   EXPECT_FALSE(rt->find("q"));   // lookups see active objects only
@@ -158,21 +137,21 @@ TEST_F(EngineTest, AwakeOnCreationStartOnFirstFrameThenUpdatesThenGui) {
   });
   q.SetActive(true);
   EXPECT_EQ(take(), (std::vector<std::string>{"q.Awake"}));
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(take(), (std::vector<std::string>{"q.Start", "p.Update", "q.Update", "p.OnGUI", "q.OnGUI"}));
 }
 
 TEST_F(EngineTest, TapIsPressAndReleaseOnTheSameControl) {
   file("scenes/S", kButtonScene);
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   take();
   tapAt({50, 50});
   EXPECT_EQ(probe("a")->hits, 1);
   // Released on another control: press and release events, no tap.
   rt->pointerDown({50, 50});
   rt->pointerUp({250, 50});
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(probe("a")->hits, 1);
   auto c = take();
   EXPECT_EQ(std::count(c.begin(), c.end(), "a.Hit1"), 2);
@@ -181,8 +160,8 @@ TEST_F(EngineTest, TapIsPressAndReleaseOnTheSameControl) {
 
 TEST_F(EngineTest, ATappableImageWithoutControlShieldsWhatLiesUnder) {
   file("scenes/S", kButtonScene);
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   EXPECT_EQ(rt->hitTest({60, 50}), rt->find("a").GetComponent<Button>().get());
   for (auto* img : rt->components("Image")) {
     if (img->owner()->name == "shield") rt->setActive(*img->owner(), true);
@@ -195,8 +174,8 @@ TEST_F(EngineTest, ATappableImageWithoutControlShieldsWhatLiesUnder) {
 
 TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadGone) {
   file("scenes/S", kButtonScene);
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   Obj b = rt->find("b");
   Ref<Image> img = b.GetComponent<Image>();
   take();
@@ -210,21 +189,21 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadGone) {
   b.SetActive(true);
   b.Destroy();
   img->color.a = 0.5f;
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_FALSE(rt->find("b"));
 }
 
 TEST_F(EngineTest, AnObjectOnItsWayOutIsNeitherHitNorDrawnInItsLastFrame) {
   file("scenes/S", kButtonScene);
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   take();
   // Two taps within one frame: the first destroys b; the second finds nothing there.
   rt->pointerDown({250, 50});
   rt->pointerUp({250, 50});
   rt->pointerDown({250, 50});
   rt->pointerUp({250, 50});
-  rt->frame(0.1f);
+  frames(1);
   const auto c = take();
   EXPECT_EQ(std::count(c.begin(), c.end(), "b.alive"), 1);
   for (const auto& cmd : rt->drawList()) EXPECT_FALSE(cmd.rect.x == 200 && cmd.rect.y == 0) << "b drawn";
@@ -235,15 +214,15 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndADuplicateRemovesItself) {
                                                  {"name": "p", "components": [{"type": "Probe"}]}]})");
   file("scenes/T", R"({"name": "T", "children": [{"name": "k", "components": [{"type": "Keeper", "value": 2}]},
                                                  {"name": "t", "components": [{"type": "Probe"}]}]})");
-  boot("S");
+  launch("S");
   Keeper* first = Keeper::instance;
-  rt->frame(0.1f);
+  frames(1);
   SceneManager::LoadScene("T");
   EXPECT_EQ(rt->activeScene(), "S");  // queued until the end of the frame
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(rt->activeScene(), "T");
   EXPECT_FALSE(rt->find("p"));
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(Keeper::instance, first);
   EXPECT_EQ(first->value, 1);
   EXPECT_EQ(rt->components("Keeper").size(), 1u);
@@ -251,12 +230,12 @@ TEST_F(EngineTest, SceneLoadKeepsSurvivorsAndADuplicateRemovesItself) {
 
 TEST_F(EngineTest, DelayedCallsAndRoutinesRunOnTheVirtualClock) {
   file("scenes/S", R"({"name": "S", "children": [{"name": "p", "components": [{"type": "Probe"}]}]})");
-  boot("S");
-  rt->frame(0.1f);  // frame 1
+  launch("S");
+  frames(1);  // frame 1
   probe("p")->ScheduleLater();
   probe("p")->StartRetry();
   take();
-  for (int i = 0; i < 40; ++i) rt->frame(0.1f);
+  frames(40);
   std::vector<std::string> timed;
   for (auto& s : take())
     if (s.find('@') != std::string::npos) timed.push_back(s);
@@ -270,15 +249,15 @@ TEST_F(EngineTest, AnimationEventsFireOnceAndSpeedZeroHolds) {
       {"type": "Animator", "clip": {"length": 1.0,
          "tracks": [{"path": "", "property": "position", "keys": [[0, [0, 0]], [1, [100, 0]]]}],
          "events": [{"time": 0.5, "handler": "Pause"}, {"time": 1.0, "handler": "Event"}]}}]}]})");
-  boot("S");
-  for (int i = 0; i < 5; ++i) rt->frame(0.1f);
+  launch("S");
+  frames(5);
   Obj p = rt->find("p");
   EXPECT_NEAR(p.get()->rect.x, 50, 0.01);
-  for (int i = 0; i < 10; ++i) rt->frame(0.1f);  // paused at 0.5 s
+  frames(10);  // paused at 0.5 s
   EXPECT_NEAR(p.get()->rect.x, 50, 0.01);
   p.GetComponent<Animator>()->speed = 1;
   take();
-  for (int i = 0; i < 10; ++i) rt->frame(0.1f);
+  frames(10);
   auto c = take();
   EXPECT_EQ(std::count_if(c.begin(), c.end(), [](auto& s) { return s.rfind("p.Event@", 0) == 0; }), 1);
   EXPECT_NEAR(p.get()->rect.x, 100, 0.01);
@@ -287,7 +266,7 @@ TEST_F(EngineTest, AnimationEventsFireOnceAndSpeedZeroHolds) {
 TEST_F(EngineTest, ResourceNamesOutsideTheAssetRootAreRefused) {
   file("scenes/S", R"({"name": "S", "children": []})");
   file("gameScenes/room1", R"({"name": "room1"})");
-  boot("S");
+  launch("S");
   struct Case {
     const char* name;
     bool ok;
@@ -306,8 +285,8 @@ TEST_F(EngineTest, IncludedTemplatesResolveTheirPathsFromTheirOwnRoot) {
                        "children": [{"name": "inner", "rect": [0, 0, 50, 50], "components": [{"type": "Image"},
                          {"type": "Button", "onClick": [{"component": "Probe", "handler": "Hit"}]}]}]})");
   file("scenes/S", R"({"name": "S", "children": [{"name": "here", "template": "ui/Piece"}]})");
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   EXPECT_EQ(probe("here")->other.name(), "inner");
   tapAt({25, 25});
   EXPECT_EQ(probe("here")->hits, 1);
@@ -324,13 +303,13 @@ TEST_F(EngineTest, APressedControlDrawsDarkerUntilTheFingerLeavesIt) {
          {"type": "Button", "onClick": [{"target": "lit", "component": "Probe", "handler": "Hit"}]}]},
       {"name": "off", "rect": [400, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image", "color": "#ffffff"},
          {"type": "Button", "interactable": false, "onDown": [{"target": "off", "component": "Probe", "handler": "Hit"}]}]}]})");
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   const std::vector<DrawCmd> released = rt->drawList();
   ASSERT_EQ(released.size(), 3u);  // the white box, its label, the white "off" box
 
   rt->pointerDown({50, 50});
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(probe("lit")->hits, 1);
   ASSERT_EQ(rt->drawList().size(), released.size());
   for (size_t i : {0, 1}) {
@@ -339,27 +318,27 @@ TEST_F(EngineTest, APressedControlDrawsDarkerUntilTheFingerLeavesIt) {
   }
   EXPECT_EQ(rt->drawList()[2], released[2]);
   rt->pointerMove({150, 50});  // slid off: the look goes with the finger
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(rt->drawList(), released);
   rt->pointerUp({150, 50});
-  rt->frame(0.1f);
+  frames(1);
 
   rt->pointerDown({250, 50});
-  rt->frame(0.1f);
+  frames(1);
   ASSERT_EQ(rt->drawList().size(), released.size() + 1);
   EXPECT_EQ(rt->drawList()[2].rect, (Rect{200, 0, 100, 100}));  // drawn where the spot is, in order
   EXPECT_GT(rt->drawList()[2].color.a, 0);
   rt->pointerUp({250, 50});
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(rt->drawList(), released);
 
   rt->pointerDown({450, 50});
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(rt->drawList(), released);
   EXPECT_EQ(probe("off")->hits, 0);
   EXPECT_EQ(rt->hitTest({450, 50}), nullptr);
   rt->pointerUp({450, 50});
-  rt->frame(0.1f);
+  frames(1);
 }
 
 TEST_F(EngineTest, AHigherLayerDrawsAndTakesTapsOverLaterSiblings) {
@@ -369,8 +348,8 @@ TEST_F(EngineTest, AHigherLayerDrawsAndTakesTapsOverLaterSiblings) {
           {"type": "Button", "onClick": [{"target": "panel/p", "component": "Probe", "handler": "Hit"}]}]}]},
       {"name": "q", "rect": [0, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image", "color": "#0000ff"},
           {"type": "Button", "onClick": [{"target": "q", "component": "Probe", "handler": "Hit"}]}]}]})");
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   tapAt({25, 25});
   tapAt({75, 75});  // on the panel (layer 1) over q: the panel shields q
   EXPECT_EQ(probe("p")->hits, 1);
@@ -383,12 +362,12 @@ TEST_F(EngineTest, AHigherLayerDrawsAndTakesTapsOverLaterSiblings) {
 TEST_F(EngineTest, AFrameIsPresentedWhenAnyDrawnPropertyChanged) {
   file("scenes/S", R"({"name": "S", "children": [{"name": "t", "rect": [0, 0, 100, 100],
                        "components": [{"type": "Text", "text": "two\nlines"}]}]})");
-  boot("S");
-  rt->frame(0.1f);
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
+  frames(1);
   EXPECT_FALSE(rt->drawChanged());
   rt->find("t").GetComponent<Text>()->lineSpacing = 1.5f;
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_TRUE(rt->drawChanged());
 }
 
@@ -396,7 +375,7 @@ TEST_F(EngineTest, AFrameIsPresentedWhenAnyDrawnPropertyChanged) {
 // build; debug builds also report it, once per type.
 TEST_F(EngineTest, AStaleHandleReadsAsGoneAndIsReportedOncePerTypeInDebugBuilds) {
   file("scenes/S", R"({"name": "S", "children": []})");
-  boot("S");
+  launch("S");
   auto holder = std::make_shared<GameObject>();
   auto gauge = std::make_shared<Gauge>(), other = std::make_shared<Gauge>();
   holder->addComponent(gauge);
@@ -425,7 +404,7 @@ TEST_F(EngineTest, AStaleHandleReadsAsGoneAndIsReportedOncePerTypeInDebugBuilds)
 // and a late frame starts them afresh instead of bursting.
 TEST_F(EngineTest, FrameSlotsFollowTheGamesRateAndALateFrameBringsNoBurst) {
   file("scenes/S", R"({"name": "S", "children": []})");
-  boot("S");
+  launch("S");
   FramePacer pacer(*rt);
   pacer.restart(10);
   pacer.nextSlot(10);
@@ -455,8 +434,8 @@ TEST_F(EngineTest, FrameSlotsFollowTheGamesRateAndALateFrameBringsNoBurst) {
 // The canvas at half size below a 100-unit bar: window (x, y) is canvas (2x, 2y - 200).
 TEST_F(EngineTest, OnePointerAtATimeReachesTheGameAndAPressInABarNone) {
   file("scenes/S", kButtonScene);
-  boot("S");
-  rt->frame(0.1f);
+  launch("S");
+  frames(1);
   take();
   PointerRouter router(*rt);
   const Letterbox box{0, 100, 0.5f};
@@ -480,6 +459,6 @@ TEST_F(EngineTest, OnePointerAtATimeReachesTheGameAndAPressInABarNone) {
     EXPECT_EQ(router.route(s.phase, s.pointer, s.x, s.y, box), s.reaches)
         << static_cast<int>(s.phase) << " " << s.pointer << " at " << s.x << ", " << s.y;
   EXPECT_FALSE(router.pressed());
-  rt->frame(0.1f);
+  frames(1);
   EXPECT_EQ(probe("a")->hits, 1);  // one tap, from the first finger
 }

@@ -1,12 +1,12 @@
 // The inventory: slots, selection, detail views, pick-ups and uses, its own save and load.
 #include "core/AudioManager.h"
 #include "core/Global.h"
-#include "core_app.h"
+#include "app_fixture.h"
 #include "explore/Item.h"
 
 namespace {
 
-class Inventory : public CoreApp {
+class Inventory : public AppTest {
  protected:
   Item* item() { return live<Item>(); }
   Global& g() { return *Global::instance; }

@@ -2,13 +2,13 @@
 #include <functional>
 
 #include "core/Global.h"
-#include "core_app.h"
+#include "app_fixture.h"
 #include "explore/Move.h"
 #include "explore/MoveMethod.h"
 
 namespace {
 
-using Navigation = CoreApp;
+using Navigation = AppTest;
 
 struct MoveCase {
   const char* handler;
@@ -132,7 +132,8 @@ TEST_F(Navigation, AFailedMoveLeavesTheCurrentViewInPlace) {
 // A view file the loader refuses is a missing view, whether saved as the current view or
 // moved to; the log names the file and the key.
 TEST_F(Navigation, AViewThatFailsToLoadIsAMissingView) {
-  std::ofstream(dir / "assets" / "gameScenes" / "room9.json") << R"({"name": "room9", "children": [{"name": 9}]})";
+  stubGame();
+  file("gameScenes/room9", R"({"name": "room9", "children": [{"name": 9}]})");
   store("presentScene", std::string("room9"));
   boot();
   EXPECT_EQ(view(), "room1");

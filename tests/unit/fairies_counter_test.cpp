@@ -1,14 +1,14 @@
 // The fairy counter, the common fairy pick-up and the end button.
 #include "core/AudioManager.h"
 #include "core/Global.h"
-#include "core_app.h"
+#include "app_fixture.h"
 #include "fairies/Fairy.h"
 #include "fairies/FairyPickup.h"
 #include "frontend/AdMobManager.h"
 
 namespace {
 
-class Counter : public CoreApp {
+class Counter : public AppTest {
  protected:
   Fairy& fairy() { return *Fairy::instance; }
   std::string text() { return fairy().countText->text; }
@@ -83,7 +83,7 @@ TEST_F(Counter, EndButtonLeavesForTheEndingWithOrWithoutABanner) {
     if (banner) AdMobManager::instance->RequestBanner();
     sounds();
     fairy().Onclick_EndButton();
-    EXPECT_EQ(audio.playing(AudioManager::instance->AudioSource_BGM->id()), "");
+    EXPECT_EQ(audio().playing(AudioManager::instance->AudioSource_BGM->id()), "");
     EXPECT_EQ(rt->adSim().banner(), nullptr);
     EXPECT_EQ(AdMobManager::instance->bannerView, nullptr);
     EXPECT_EQ(sounds(), std::vector<std::string>{"audio/se0"});

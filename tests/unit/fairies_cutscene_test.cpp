@@ -2,13 +2,13 @@
 #include "build_settings.h"
 #include "core/AudioManager.h"
 #include "core/Global.h"
-#include "core_app.h"
+#include "app_fixture.h"
 #include "fairies/EndManager.h"
 #include "fairies/Fairy_animationManager.h"
 
 namespace {
 
-using CutScene = CoreApp;
+using CutScene = AppTest;
 
 struct CutCase {
   const char* view;
@@ -69,11 +69,11 @@ TEST_F(CutScene, EndingPlaysTheEndingMusicThenLeadsToTheEndScreenWhoseLinkOpensT
     boot("EndAnimation");
     frames(1);
     const AudioManager& am = *AudioManager::instance;
-    EXPECT_EQ(audio.playing(am.AudioSource_BGM->id()), bgm ? "audio/bgm1" : "");
+    EXPECT_EQ(audio().playing(am.AudioSource_BGM->id()), bgm ? "audio/bgm1" : "");
     for (int i = 0; i < 100 && rt->activeScene() == "EndAnimation"; ++i) frames(1);
     EXPECT_EQ(rt->activeScene(), "EndScene");
     frames(1);
-    EXPECT_EQ(audio.playing(AudioManager::instance->AudioSource_BGM->id()), bgm ? "audio/bgm1" : "");
+    EXPECT_EQ(audio().playing(AudioManager::instance->AudioSource_BGM->id()), bgm ? "audio/bgm1" : "");
     live<EndManager>()->Onclick_link();
     ASSERT_FALSE(host.urls.empty());
     EXPECT_EQ(host.urls.back(), build_settings::kStoreUrl);

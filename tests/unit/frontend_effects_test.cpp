@@ -5,21 +5,21 @@
 #include "frontend/FadeInScreen.h"
 #include "frontend/Shine.h"
 #include "frontend/Splash.h"
-#include "frontend_fixture.h"
+#include "app_fixture.h"
 
 namespace {
 
-class EffectsTest : public FrontendTest {
+class EffectsTest : public AppTest {
  protected:
   void SetUp() override {
-    FrontendTest::SetUp();
+    AppTest::SetUp();
     file("scenes/Next", R"({"name": "Next", "children": []})");
     file("scenes/Effects", R"({"name": "Effects", "children": [
       {"name": "splash", "rect": [0, 0, 100, 100], "components": [{"type": "Image", "color": "#336699"},
          {"type": "Splash", "secondsIN": 1, "delay": 1, "secondsOUT": 1, "sceneName": "Next"}]},
       {"name": "cover", "components": [{"type": "FadeInScreen", "speed": 2}]},
       {"name": "shine", "components": [{"type": "Image", "color": "#ff8000"}, {"type": "Shine"}]}]})");
-    ASSERT_NO_FATAL_FAILURE(boot("Effects"));
+    ASSERT_NO_FATAL_FAILURE(launch("Effects"));
   }
   float splashAlpha() { return rt->find("splash").GetComponent<eng::Image>()->color.a; }
   float shineAlpha() { return rt->find("shine").GetComponent<eng::Image>()->color.a; }
@@ -54,10 +54,10 @@ TEST_F(EffectsTest, SplashFadesInPastOneHoldsAndRequestsTheNextSceneAtAboutFourS
 
 // A fade of 0 s is done at once: shown in the first frame, the next scene right after the hold.
 TEST_F(EffectsTest, SplashFadesOfZeroSecondsHappenAtOnce) {
-  rt.reset();
+  drop();
   file("scenes/Quick", R"({"name": "Quick", "children": [{"name": "splash", "components": [{"type": "Image"},
          {"type": "Splash", "secondsIN": 0, "delay": 0.5, "secondsOUT": 0, "sceneName": "Next"}]}]})");
-  ASSERT_NO_FATAL_FAILURE(boot("Quick"));
+  ASSERT_NO_FATAL_FAILURE(launch("Quick"));
   frames(1);
   EXPECT_FLOAT_EQ(splashAlpha(), 1);
   frames(3);
@@ -82,9 +82,9 @@ TEST_F(EffectsTest, CoverStartsBlackOverTheWholeScreenAndClearsInSpeedSeconds) {
 
 // A cover of 0 s is clear from the first frame and stays so.
 TEST_F(EffectsTest, CoverOfZeroSecondsIsClearAtOnce) {
-  rt.reset();
+  drop();
   file("scenes/Quick", R"({"name": "Quick", "children": [{"name": "cover", "components": [{"type": "FadeInScreen", "speed": 0}]}]})");
-  ASSERT_NO_FATAL_FAILURE(boot("Quick"));
+  ASSERT_NO_FATAL_FAILURE(launch("Quick"));
   frames(1);
   EXPECT_FLOAT_EQ(live<FadeInScreen>()->alpha, 0);
   frames(5);

@@ -3,14 +3,14 @@
 
 #include "core/Global.h"
 #include "frontend/HintManager.h"
-#include "frontend_fixture.h"
+#include "app_fixture.h"
 
 namespace {
 
-class HintsTest : public FrontendTest {
+class HintsTest : public AppTest {
  protected:
   void SetUp() override {
-    FrontendTest::SetUp();
+    AppTest::SetUp();
     file("scenes/Boot", R"({"name": "Boot", "children": [{"name": "Global", "components": [{"type": "Global"}]}]})");
     std::string fields, buttons;
     for (int n = 1; n <= 11; ++n) {
@@ -24,7 +24,7 @@ class HintsTest : public FrontendTest {
       {"name": "text0", "components": [{"type": "Text"}]},
       {"name": "obj1", "children": [{"name": "text1", "components": [{"type": "Text"}]}]})" +
                                  buttons + "]}");
-    ASSERT_NO_FATAL_FAILURE(boot("Boot"));
+    ASSERT_NO_FATAL_FAILURE(launch("Boot"));
     frames(1);
   }
   Global& state() { return *Global::instance; }

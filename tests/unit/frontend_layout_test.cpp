@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessApp.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -46,10 +46,10 @@ float gap(const eng::Rect& a, const eng::Rect& b) {
 TEST(FrontendLayout, ControlsAreThumbSizedAndTextsReadable) {
   for (const char* scene : {"TitleScene", "OpeningScene", "GameScene", "HintScene", "EndScene"}) {
     SCOPED_TRACE(scene);
-    eng::HeadlessAudio audio;
     eng::HeadlessHost host;
     const auto store = std::filesystem::temp_directory_path() / ("layout_test_" + std::to_string(::getpid()));
-    eng::Runtime rt(eng::RuntimeOptions{FIRTREE_ASSETS, (store / "store.json").string(), scene}, audio, host);
+    eng::HeadlessApp app(eng::RuntimeOptions{FIRTREE_ASSETS, (store / "store.json").string(), scene}, host);
+    eng::Runtime& rt = app.runtime();
     rt.start();
     ASSERT_EQ(rt.activeScene(), scene);
     std::vector<Control> controls;

@@ -2,7 +2,7 @@
 #include "core/AudioManager.h"
 #include "core/Global.h"
 #include "frontend/SystemWindow.h"
-#include "frontend_fixture.h"
+#include "app_fixture.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ const char* kWindow = R"(
         {"name": "eng", "components": [{"type": "Image"}], "children": [{"name": "label", "components": [{"type": "Text"}]}]}]},
      {"name": "privacy", "active": false}]})";
 
-class SettingsTest : public FrontendTest {
+class SettingsTest : public AppTest {
  protected:
   void SetUp() override {
-    FrontendTest::SetUp();
+    AppTest::SetUp();
     file("art/on.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     file("art/off.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     for (const char* clip : {"audio/se0.txt", "audio/se1.txt", "audio/bgm0.txt", "audio/bgm1.txt"}) file(clip, "");
@@ -40,7 +40,7 @@ class SettingsTest : public FrontendTest {
 };
 
 TEST_F(SettingsTest, SwitchPicturesAndSliderStartFromMemoryThenFollowTheSwitches) {
-  ASSERT_NO_FATAL_FAILURE(boot("TitleScene"));
+  ASSERT_NO_FATAL_FAILURE(launch("TitleScene"));
   audioService()->se = false;  // e.g. the store was erased by a new game: memory still counts
   frames(1);
   EXPECT_EQ(picture(window()->se_bg), "art/off");
@@ -57,7 +57,7 @@ TEST_F(SettingsTest, SwitchPicturesAndSliderStartFromMemoryThenFollowTheSwitches
 }
 
 TEST_F(SettingsTest, LanguageHighlightFollowsTheFlagEveryFrameOnTheChoicesOwnPictureOnly) {
-  ASSERT_NO_FATAL_FAILURE(boot("TitleScene"));
+  ASSERT_NO_FATAL_FAILURE(launch("TitleScene"));
   Global::instance->jpn = true;
   frames(1);
   SystemWindow* w = window();
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, MusicSwitchedOnStartsMusicOnlyInTheGameScene) {
   };
   for (const Case& c : {Case{"TitleScene", false}, Case{"GameScene", true}}) {
     SCOPED_TRACE(c.scene);
-    ASSERT_NO_FATAL_FAILURE(boot(c.scene));
+    ASSERT_NO_FATAL_FAILURE(launch(c.scene));
     frames(1);
     audioService()->PlayBGM(0);
     ASSERT_TRUE(musicPlaying());
@@ -87,12 +87,12 @@ TEST_F(SettingsTest, MusicSwitchedOnStartsMusicOnlyInTheGameScene) {
     window()->OnBGM();
     EXPECT_TRUE(audioService()->bgm);
     EXPECT_EQ(musicPlaying(), c.startsMusic);
-    rt.reset();
+    drop();
   }
 }
 
 TEST_F(SettingsTest, ClosingWritesBothSwitchesAndReachesTheDisk) {
-  ASSERT_NO_FATAL_FAILURE(boot("TitleScene"));
+  ASSERT_NO_FATAL_FAILURE(launch("TitleScene"));
   frames(1);
   window()->OnOpen();
   EXPECT_TRUE(window()->system.activeSelf());

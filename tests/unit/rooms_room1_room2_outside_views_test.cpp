@@ -7,24 +7,24 @@
 #include "rooms/Room2Manager.h"
 #include "rooms/Room2_2FManager.h"
 #include "rooms/Room2_shelfManager.h"
-#include "rooms1_app.h"
+#include "app_fixture.h"
 
 namespace {
 
-using ViewsTest = Rooms1App;
+using ViewsTest = AppTest;
 
 TEST_F(ViewsTest, FireplaceOpensWhileFairy7OrItem8OrItem10IsStillToFind) {
   for (int found = 0; found < 8; ++found) {
     const bool fairy7 = found & 1, item8 = found & 2, item10 = found & 4;
     SCOPED_TRACE(::testing::Message() << "fairy7 " << fairy7 << " item8 " << item8 << " item10 " << item10);
-    boot("room1", [&](Global& g) {
+    visit("room1", [&](Global& g) {
       g.fairy7_get = fairy7;
       g.status[8] = item8 ? "used" : "";
       g.status[10] = item10 ? "got" : "";
     });
     call<Room1Manager>("Fireplacebutton");
     EXPECT_EQ(shown(live<Room1Manager>()->fireplace), found == 7 ? 'n' : 'y');
-    rt.reset();
+    drop();
   }
 }
 
@@ -37,7 +37,7 @@ TEST_F(ViewsTest, Room1DrawerIsRemovedOnceFairy7AndItem8AreBothFound) {
   const Case cases[] = {{false, "", 'n'}, {true, "", 'n'}, {false, "got", 'n'}, {true, "got", 'x'}, {true, "used", 'x'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.fairy7 << " " << c.item8);
-    boot("room1", [&](Global& g) {
+    visit("room1", [&](Global& g) {
       g.fireplacebutton = true;
       g.fairy7_get = c.fairy7;
       g.status[8] = c.item8;
@@ -47,12 +47,12 @@ TEST_F(ViewsTest, Room1DrawerIsRemovedOnceFairy7AndItem8AreBothFound) {
     EXPECT_EQ(shown(m->up_drawer), c.drawer);
     call<Room1Manager>("Onclick_drawer");
     EXPECT_EQ(shown(m->up_drawer), c.drawer == 'x' ? 'x' : 'y');
-    rt.reset();
+    drop();
   }
 }
 
 TEST_F(ViewsTest, Room1TradesItem9ForItem10OnlyWhileItem9IsSelected) {
-  boot("room1", [&](Global&) {
+  visit("room1", [&](Global&) {
     hold(3, 0);
     hold(9, 1);
   });
@@ -88,14 +88,14 @@ TEST_F(ViewsTest, Room2RestoresLadderDoorLidFairy8AndDrawer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    boot("room2", c.set);
+    visit("room2", c.set);
     Room2Manager* m = live<Room2Manager>();
     std::string got;
     for (const eng::Obj* o : {&m->stairs, &m->fairy8, &m->closedoor, &m->opendoor, &m->lid, &m->open_drawer,
                               &m->close_drawer, &m->room2_com})
       got += self(*o);
     EXPECT_EQ(got, c.expected);
-    rt.reset();
+    drop();
   }
 }
 
@@ -113,12 +113,12 @@ TEST_F(ViewsTest, OutsideShowsTheHuntOnlyOnceTheFirstFairyHasSpoken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    boot("outside", c.set);
+    visit("outside", c.set);
     OutsideManager* m = live<OutsideManager>();
     std::string got;
     for (const eng::Obj* o : {&m->outside_com, &m->fairy2, &m->Item0, &m->backbutton}) got += self(*o);
     EXPECT_EQ(got, c.expected);
-    rt.reset();
+    drop();
   }
 }
 
@@ -131,7 +131,7 @@ TEST_F(ViewsTest, ShelfAndLoftShowTheDrawerAsItWasLeft) {
                         {false, true, 'n', 'y'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "ok " << c.ok << " open " << c.open);
-    boot("room2_shelf", [&](Global& g) {
+    visit("room2_shelf", [&](Global& g) {
       g.drawer_ok = c.ok;
       g.drawer_open = c.open;
     });
@@ -142,14 +142,14 @@ TEST_F(ViewsTest, ShelfAndLoftShowTheDrawerAsItWasLeft) {
     EXPECT_EQ(self(shelf->input_num), c.ok ? 'n' : 'y');
     go("room2_2F");
     EXPECT_EQ(self(live<Room2_2FManager>()->opendrawer), c.loftOpen);
-    rt.reset();
+    drop();
   }
 }
 
 TEST_F(ViewsTest, Item7IsUsedUpByWhicheverOfFairy16AndTheDoorComesSecond) {
   for (bool doorFirst : {false, true}) {
     SCOPED_TRACE(doorFirst ? "door first" : "fairy first");
-    boot("room1", [&](Global& g) {
+    visit("room1", [&](Global& g) {
       hold(7, 0);
       g.fairy_ok = true;
       g.room6door_ok = doorFirst;
@@ -161,7 +161,7 @@ TEST_F(ViewsTest, Item7IsUsedUpByWhicheverOfFairy16AndTheDoorComesSecond) {
     EXPECT_TRUE(state().fairy16_get);
     EXPECT_EQ(state().status[7], doorFirst ? "used" : "got");
     EXPECT_EQ(state().positions[0], doorFirst ? -1 : 7);
-    rt.reset();
+    drop();
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(ViewsTest, Items15And16MakeItem17InTheLowestSlotFreeBeforeTheyLeave) {
   const Case cases[] = {{0, 1, 2}, {3, 1, 0}, {0, 9, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.slot15 << " " << c.slot16);
-    boot("room1", [&](Global&) {
+    visit("room1", [&](Global&) {
       hold(15, c.slot15);
       hold(16, c.slot16);
       for (int s = 0; s < c.slot17; ++s)
@@ -195,7 +195,7 @@ TEST_F(ViewsTest, Items15And16MakeItem17InTheLowestSlotFreeBeforeTheyLeave) {
     EXPECT_EQ(state().positions[c.slot15], -1);
     EXPECT_EQ(state().positions[c.slot16], -1);
     EXPECT_EQ(live<Item15Manager>(), nullptr);
-    rt.reset();
+    drop();
   }
 }
 

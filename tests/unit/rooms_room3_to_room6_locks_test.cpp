@@ -9,7 +9,7 @@
 #include "rooms/Room5_doorManager.h"
 #include "rooms/Room6_2Manager.h"
 #include "rooms/Room6_2_snowManager.h"
-#include "rooms1_app.h"
+#include "app_fixture.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ TEST(KeypadTest, DigitClearAndEnterSteps) {
   }
 }
 
-class Rooms2Test : public Rooms1App {};
+class Rooms3To6LocksTest : public AppTest {};
 
-TEST_F(Rooms2Test, FrontDoorOpensOnPinkGreenBlueWhateverTheTapsThatLedThere) {
+TEST_F(Rooms3To6LocksTest, FrontDoorOpensOnPinkGreenBlueWhateverTheTapsThatLedThere) {
   struct Case {
     const char* taps;  // one tap on position a, b or c per letter
     bool opens;
@@ -71,21 +71,21 @@ TEST_F(Rooms2Test, FrontDoorOpensOnPinkGreenBlueWhateverTheTapsThatLedThere) {
                         {"", false},           {"aabbc", false}, {"aaabbcc", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taps);
-    boot("room4_key");
+    visit("room4_key");
     for (char p : std::string(c.taps)) {
       Room4_keyManager* m = live<Room4_keyManager>();
       const std::string shown = p == 'a' ? m->a_answer : p == 'b' ? m->b_answer : m->c_answer;
       call<Room4_keyManager>("Onclick_" + std::string(1, p) + shown);
     }
-    sounds();
+    effects();
     call<Room4_keyManager>("Okbutton");
     EXPECT_EQ(state().room4_keyok, c.opens);
     EXPECT_EQ(state().presentScene, c.opens ? "room4" : "room4_key");
-    EXPECT_EQ(sounds(), c.opens ? "0" : "");
+    EXPECT_EQ(effects(), c.opens ? "0" : "");
   }
 }
 
-TEST_F(Rooms2Test, Room5DoorOpensOnTheYThatEndsYppypy) {
+TEST_F(Rooms3To6LocksTest, Room5DoorOpensOnTheYThatEndsYppypy) {
   struct Case {
     const char* presses;
     int opensAt;  // 1-based press that opens the door, 0 for never
@@ -94,7 +94,7 @@ TEST_F(Rooms2Test, Room5DoorOpensOnTheYThatEndsYppypy) {
                         {"ypyppypyp", 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.presses);
-    boot("room5_door", [](Global& g) { g.status[8] = "used"; });
+    visit("room5_door", [](Global& g) { g.status[8] = "used"; });
     int openedAt = 0;
     const std::string presses = c.presses;
     for (size_t i = 0; i < presses.size() && !openedAt; ++i) {
@@ -106,7 +106,7 @@ TEST_F(Rooms2Test, Room5DoorOpensOnTheYThatEndsYppypy) {
   }
 }
 
-TEST_F(Rooms2Test, DeskDialStepsThroughTheSixteenLetters) {
+TEST_F(Rooms3To6LocksTest, DeskDialStepsThroughTheSixteenLetters) {
   struct Case {
     const char* from;
     int steps;
@@ -117,7 +117,7 @@ TEST_F(Rooms2Test, DeskDialStepsThroughTheSixteenLetters) {
                         {"P", 1, "A", 0},   {"Z", 1, "A", 0},   {"", 1, "B", 1}};  // "" is found at 0
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " +" + std::to_string(c.steps));
-    boot("room5_1_desk", [](Global& g) { g.status[10] = "used"; });
+    visit("room5_1_desk", [](Global& g) { g.status[10] = "used"; });
     Room5_1_deskManager* desk = live<Room5_1_deskManager>();
     desk->target = 2;
     desk->alphabet_text[2]->text = c.from;
@@ -127,7 +127,7 @@ TEST_F(Rooms2Test, DeskDialStepsThroughTheSixteenLetters) {
   }
 }
 
-TEST_F(Rooms2Test, DrawerCOpensOnTheDThatEndsCabdInOneVisit) {
+TEST_F(Rooms3To6LocksTest, DrawerCOpensOnTheDThatEndsCabdInOneVisit) {
   struct Case {
     const char* taps;
     int opensAt;  // 1-based tap, 0 for never
@@ -135,7 +135,7 @@ TEST_F(Rooms2Test, DrawerCOpensOnTheDThatEndsCabdInOneVisit) {
   const Case cases[] = {{"cabd", 4}, {"dcabd", 5}, {"cabcabd", 7}, {"cadb", 0}, {"abcd", 0}, {"dcba", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taps);
-    boot("room6_2");
+    visit("room6_2");
     int openedAt = 0;
     const std::string taps = c.taps;
     for (size_t i = 0; i < taps.size() && !openedAt; ++i) {
@@ -147,7 +147,7 @@ TEST_F(Rooms2Test, DrawerCOpensOnTheDThatEndsCabdInOneVisit) {
   }
 }
 
-TEST_F(Rooms2Test, SnowmanNeedsAllFourConditions) {
+TEST_F(Rooms3To6LocksTest, SnowmanNeedsAllFourConditions) {
   struct Case {
     bool keypad, selected18, item16, fairy17;
   };
@@ -155,7 +155,7 @@ TEST_F(Rooms2Test, SnowmanNeedsAllFourConditions) {
                         {true, true, false, true},  {true, true, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.keypad << c.selected18 << c.item16 << c.fairy17);
-    boot("room6_2_snow", [&](Global& g) {
+    visit("room6_2_snow", [&](Global& g) {
       g.snowno_ok = c.keypad;
       g.status[16] = c.item16 ? "got" : "";
       g.fairy17_get = c.fairy17;
@@ -169,7 +169,7 @@ TEST_F(Rooms2Test, SnowmanNeedsAllFourConditions) {
     EXPECT_EQ(state().status[18], placed ? "used" : "got");
     EXPECT_EQ(state().status[13], placed ? "used" : "got");
     EXPECT_EQ(shown(live<Room6_2_snowManager>()->snowbaby), placed ? 'y' : 'n');
-    EXPECT_EQ(sounds(), placed ? "0" : "");
+    EXPECT_EQ(effects(), placed ? "0" : "");
   }
 }
 

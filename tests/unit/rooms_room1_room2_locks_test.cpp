@@ -4,7 +4,7 @@
 #include "rooms/Room1Manager.h"
 #include "rooms/Room2Manager.h"
 #include "rooms/Room2_shelfManager.h"
-#include "rooms1_app.h"
+#include "app_fixture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(CodeCycleTest, NextCodeWrapsAndRestartsFromAnUnknownCode) {
   for (const Case& c : cases) EXPECT_EQ(NextCode(c.codes, c.from), c.to) << c.from;
 }
 
-class LocksTest : public Rooms1App {
+class LocksTest : public AppTest {
  protected:
   // Taps the picture each position shows, once per letter of `taps` ("aab": a twice, b once).
   template <class M>
@@ -57,20 +57,20 @@ TEST_F(LocksTest, Room1ColourLockOpensOnWhiteRedGreenPinkOnlyOnceTheLoftIsReache
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taps);
-    boot("room1", [&](Global& g) { g.room2_2Fok = c.loft; });
+    visit("room1", [&](Global& g) { g.room2_2Fok = c.loft; });
     Room1Manager* m = live<Room1Manager>();
     call<Room1Manager>("Upbutton");
     tapPositions<Room1Manager>(c.taps, "_");
     EXPECT_EQ(answers<Room1Manager>(), c.codes);
     const size_t steps = c.loft ? std::string(c.taps).size() : 0;
-    EXPECT_EQ(sounds().size(), steps ? steps * 2 - 1 : 0);  // one "1" per step
+    EXPECT_EQ(effects().size(), steps ? steps * 2 - 1 : 0);  // one "1" per step
     EXPECT_EQ(shown(m->room1_com), c.loft ? 'x' : *c.taps ? 'y' : 'n');
     call<Room1Manager>("Enterbutton");
     EXPECT_EQ(state().fireplacebutton, c.opens);
-    EXPECT_EQ(sounds(), c.opens ? "0" : "");
+    EXPECT_EQ(effects(), c.opens ? "0" : "");
     EXPECT_EQ(shown(m->up_button), c.opens ? 'x' : 'y');
     EXPECT_EQ(self(m->drawer), c.opens ? 'y' : 'n');
-    rt.reset();
+    drop();
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(LocksTest, Room2SymbolLockNeedsItem7AndTheDeskBoxAndOpensOnMoonStarSnowTr
                         {"got", true, true}, {"used", true, true}};
   for (const Gate& c : gates) {
     SCOPED_TRACE(std::string(c.item7) + (c.box ? " box open" : " box shut"));
-    boot("room2", [&](Global& g) {
+    visit("room2", [&](Global& g) {
       g.status[7] = c.item7;
       g.room5box_ok = c.box;
     });
@@ -92,9 +92,9 @@ TEST_F(LocksTest, Room2SymbolLockNeedsItem7AndTheDeskBoxAndOpensOnMoonStarSnowTr
     call<Room2Manager>("Onclick_closedoor");
     call<Room2Manager>("Onclick_ct");
     EXPECT_EQ(m->c_answer, c.moves ? "y" : "t");
-    EXPECT_EQ(sounds(), c.moves ? "1" : "");
+    EXPECT_EQ(effects(), c.moves ? "1" : "");
     EXPECT_EQ(shown(m->room2_com), c.moves ? 'x' : 'y');
-    rt.reset();
+    drop();
   }
 
   struct Case {
@@ -104,27 +104,27 @@ TEST_F(LocksTest, Room2SymbolLockNeedsItem7AndTheDeskBoxAndOpensOnMoonStarSnowTr
   const Case cases[] = {{"bbbcdd", true}, {"aaaabbbcdd", true}, {"abbbcdd", false}, {"bbbcd", false}, {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taps);
-    boot("room2", [](Global& g) {
+    visit("room2", [](Global& g) {
       g.status[7] = "got";
       g.room5box_ok = true;
     });
     Room2Manager* m = live<Room2Manager>();
     call<Room2Manager>("Onclick_closedoor");
     tapPositions<Room2Manager>(c.taps, "");
-    sounds();
+    effects();
     call<Room2Manager>("Enterbutton");
     EXPECT_EQ(state().room6door_ok, c.opens);
-    EXPECT_EQ(sounds(), c.opens ? "0" : "");
+    EXPECT_EQ(effects(), c.opens ? "0" : "");
     EXPECT_EQ(shown(m->closedoor), c.opens ? 'x' : 'y');
     EXPECT_EQ(shown(m->opendoor), c.opens ? 'y' : 'n');
-    rt.reset();
+    drop();
   }
 }
 
 TEST_F(LocksTest, Room2DoorUsesItem7OnlyWhenFairy16IsFoundAlready) {
   for (bool fairy16 : {false, true}) {
     SCOPED_TRACE(fairy16);
-    boot("room2", [&](Global& g) {
+    visit("room2", [&](Global& g) {
       hold(7, 0);
       g.room5box_ok = true;
       g.fairy16_get = fairy16;
@@ -134,7 +134,7 @@ TEST_F(LocksTest, Room2DoorUsesItem7OnlyWhenFairy16IsFoundAlready) {
     call<Room2Manager>("Enterbutton");
     EXPECT_EQ(state().status[7], fairy16 ? "used" : "got");
     EXPECT_EQ(state().positions[0], fairy16 ? -1 : 7);
-    rt.reset();
+    drop();
   }
 }
 
@@ -147,14 +147,14 @@ TEST_F(LocksTest, RedBoxOpensOnThePressThatCompletesRightLeftLeftRightLeft) {
                         {"rllrlrllrl", 5}, {"rllr", 0}, {"rlrlrl", 0}, {"lrlrr", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.presses);
-    boot("room1", [&](Global&) { hold(1, 0); });
+    visit("room1", [&](Global&) { hold(1, 0); });
     live<Item>()->OnView(1);
     frames(1);
     Item1Manager* box = live<Item1Manager>();
     size_t opened = 0;
     for (size_t i = 0; c.presses[i]; ++i) {
       call<Item1Manager>(c.presses[i] == 'r' ? "Onclick_rbutton" : "Onclick_lbutton");
-      const std::string heardNow = sounds();
+      const std::string heardNow = effects();
       if (!opened && state().open_item1) {
         opened = i + 1;
         EXPECT_EQ(heardNow, "1 0");
@@ -164,7 +164,7 @@ TEST_F(LocksTest, RedBoxOpensOnThePressThatCompletesRightLeftLeftRightLeft) {
     EXPECT_EQ(box->redbox_answer, c.presses);
     EXPECT_EQ(shown(box->Item1_1), c.opensAt ? 'x' : 'y');
     EXPECT_EQ(shown(box->Item1_2), c.opensAt ? 'y' : 'n');
-    rt.reset();
+    drop();
   }
 }
 
@@ -180,7 +180,7 @@ TEST_F(LocksTest, LeversMoveOnlyAfterTheRedBoxAndWrapAfterNine) {
                         {true, false, 3, 10, 0}, {true, false, 1, 13, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "lever " << c.lever << " x" << c.presses);
-    boot("room2_shelf", [&](Global& g) {
+    visit("room2_shelf", [&](Global& g) {
       g.open_item1 = c.boxOpen;
       g.drawer_input = c.inputBlocked;
     });
@@ -189,20 +189,20 @@ TEST_F(LocksTest, LeversMoveOnlyAfterTheRedBoxAndWrapAfterNine) {
     EXPECT_EQ(state().drawer_answer[c.lever], c.digit);
     EXPECT_EQ(live<Room2_shelfManager>()->drawer_text[c.lever]->text, std::to_string(c.digit));
     const size_t steps = c.boxOpen && !c.inputBlocked ? c.presses : 0;
-    EXPECT_EQ(sounds().size(), steps ? steps * 2 - 1 : 0);
-    rt.reset();
+    EXPECT_EQ(effects().size(), steps ? steps * 2 - 1 : 0);
+    drop();
   }
 }
 
 TEST_F(LocksTest, LeverEnterReadsTheDisplaysAndIgnoresLeversThatDoNotExist) {
-  boot("room2_shelf", [&](Global& g) {
+  visit("room2_shelf", [&](Global& g) {
     hold(1, 0);
     g.open_item1 = true;
   });
   call<Room2_shelfManager>("Onclick_closedrawer");
   for (int bad : {-1, 4}) call<Room2_shelfManager>("onLever_inputBtn", bad);
   EXPECT_EQ(state().drawer_answer, (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(sounds(), "");
+  EXPECT_EQ(effects(), "");
   // Digits written behind the displays' back do not open the drawer.
   state().drawer_answer = {3, 6, 4, 1};
   call<Room2_shelfManager>("onLever_enter");

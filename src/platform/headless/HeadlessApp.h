@@ -1,0 +1,49 @@
+// The headless driver: the game with no window and no device, frame by frame on a
+// virtual clock that moves the game and its sounds together, drawing into the headless
+// picture. Play scripts, pictures, the shield check, the fuzz targets and the tests all
+// run the game through it.
+#pragma once
+
+#include <string>
+
+#include "platform/driver.h"
+#include "platform/headless/headless.h"
+#include "platform/runtime.h"
+
+namespace eng {
+
+class HeadlessApp {
+ public:
+  static constexpr float kFrameSeconds = 0.1f;  // the game's own 10 frames a second
+
+  // The host stays with the caller: what it recorded (log lines, addresses opened)
+  // outlives the app, as a device's would. Clip lengths are read under the asset root.
+  HeadlessApp(RuntimeOptions options, HeadlessHost& host);
+  HeadlessApp(const HeadlessApp&) = delete;
+  HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+  // Loads the first scene (or `scene`) at once.
+  void start(const std::string& scene = "") { rt_.start(scene); }
+  // `n` frames of `seconds` each: the game's frame, the sounds' clock, then the picture.
+  void frames(int n = 1, float seconds = kFrameSeconds);
+  // In the background: the game paused and its sounds held (their clock stands still).
+  void pause(bool paused) { pause_.set(paused); }
+  // The quit steps; dropping the app without them is the system killing it.
+  void quit() { rt_.quit(); }
+
+  Runtime& runtime() { return rt_; }
+  const Runtime& runtime() const { return rt_; }
+  HeadlessAudio& audio() { return audio_; }
+  const HeadlessAudio& audio() const { return audio_; }
+  HeadlessPicture& picture() { return picture_; }
+  HeadlessHost& host() { return host_; }
+
+ private:
+  HeadlessHost& host_;
+  HeadlessAudio audio_;
+  HeadlessPicture picture_;
+  Runtime rt_;
+  PauseSwitch pause_;
+};
+
+}  // namespace eng
