@@ -1,27 +1,24 @@
-// Draws a draw list on an SDL_Renderer: boxes, pictures from the asset root, labels with
-// the game's font, immediate GUI textures. The canvas is kept between draws (in a texture,
-// or in the software renderer's own memory), and a draw repaints only the areas that
-// changed (platform/damage.h). Textures are kept,
-// most recently used first, while they fit in a memory budget.
+// Draws a draw list on an SDL_Renderer: boxes, pictures from the asset root (sdl/SdlPictures),
+// labels with the game's font (sdl/SdlLabels), immediate GUI textures. The canvas is kept
+// between draws (in a texture, or in the software renderer's own memory), and a draw
+// repaints only the areas that changed (platform/damage.h). Textures are kept, most
+// recently used first, while they fit in a memory budget.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/damage.h"
 #include "platform/letterbox.h"
+#include "platform/sdl/SdlLabels.h"
+#include "platform/sdl/SdlPictures.h"
+#include "platform/sdl/SdlTexture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
-typedef struct _TTF_Font TTF_Font;
 
 namespace eng::sdl {
 
@@ -44,9 +41,9 @@ class Renderer : public PictureOut {
   void invalidate() override { full_ = true; }
   // Decodes these pictures on a thread of its own, so that drawing them later need not
   // wait for them. What waits undrawn is kept up to a limit, the oldest let go first.
-  void prefetch(const std::vector<std::string>& names) override;
+  void prefetch(const std::vector<std::string>& names) override { pictures_.prefetch(names); }
   // Makes textures of a few pictures decoded ahead: for the frames that draw nothing.
-  void uploadAhead();
+  void uploadAhead() { pictures_.uploadAhead(); }
   // Forgets every texture (after the device lost them); the next draw repaints everything.
   void dropTextures();
 
@@ -59,18 +56,6 @@ class Renderer : public PictureOut {
   const Stats& lastDraw() const { return stats_; }
 
  private:
-  struct Cached {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    bool opaque = false;  // every pixel has full alpha
-    std::vector<Rect> ink;  // a sparse picture's parts with pixels, in its own pixels
-    uint64_t lastUsed = 0;
-  };
-  struct Ahead;  // the prefetching thread and what it has decoded
-  struct FontEntry {
-    TTF_Font* font = nullptr;
-    uint64_t lastUsed = 0;
-  };
   bool ensureCanvas(int w, int h);
   void repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const Letterbox& box);
   void drawCmd(const DrawCmd& c, const Letterbox& box);
@@ -80,37 +65,21 @@ class Renderer : public PictureOut {
   void drawPixels(const DrawCmd& c, const Letterbox& box);
   std::vector<Shape> shapes(const std::vector<DrawCmd>& cmds, const Letterbox& box);
   Shape shape(const DrawCmd& c, const Letterbox& box);
-  void loadPictures(const std::vector<DrawCmd>& cmds);
-  Cached* picture(const std::string& name);
-  // The label's texture and where it lands, in output pixels.
-  Cached* label(const DrawCmd& c, const Letterbox& box, Rect* where);
-  Cached* makeLabel(const DrawCmd& c, const std::string& key, int px, int wrapWidth);
-  Cached* pixels(const DrawCmd& c);
-  TTF_Font* font(int px);
-  TTF_Font* fallbackFont(int px);
-  TTF_Font* openFont(std::map<int, FontEntry>& cache, const std::string& file, int px);
-  // A line split into runs of one font each: the game's font, or the fallback for the
-  // characters it lacks.
-  std::vector<std::pair<std::string, TTF_Font*>> runs(const std::string& line, int px);
-  float lineWidth(const std::string& line, int px);
-  SDL_Surface* renderLine(const std::string& line, int px);
+  SdlTexture* pixels(const DrawCmd& c);
   void evictOverBudget();
-  void reportOnce(const std::string& what, const std::string& line);
 
   SDL_Renderer* r_;
-  std::string root_;
   size_t budget_;
-  std::map<std::string, Cached> pictures_, labels_, pixels_;
-  std::map<int, FontEntry> fonts_, fallbackFonts_;
-  std::set<std::string> reported_;
-  std::unique_ptr<Ahead> ahead_;
+  uint64_t now_ = 0;  // draws so far: the clock of "recently used"
+  SdlLabels labels_;
+  SdlPictures pictures_;
+  SdlTextures pixels_;
   bool direct_ = false;            // the output keeps what is drawn on it (software)
   SDL_Texture* canvas_ = nullptr;  // else the whole output as last drawn
   int canvasW_ = 0, canvasH_ = 0;
   bool full_ = true;
   Repaint repaint_;  // what the canvas shows, as the screen sees it
   Stats stats_;
-  uint64_t now_ = 0;  // draws so far: the clock of "recently used"
 };
 
 }  // namespace eng::sdl
