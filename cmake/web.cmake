@@ -3,28 +3,21 @@
 find_path(FIRTREE_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 # Only the header-only JSON library comes from the host: not the host's other headers.
 file(COPY ${FIRTREE_JSON_INCLUDE}/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/include)
+include(cmake/sources.cmake)
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC src ${CMAKE_BINARY_DIR}/generated ${CMAKE_BINARY_DIR}/include)
 target_include_directories(platform SYSTEM BEFORE PUBLIC src/platform/web/compat)
 target_compile_options(platform PUBLIC -Wno-deprecated-experimental-coroutine)
 
 # The headless driver comes along for the browser tests' play-script hook.
-file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
 add_library(platform_headless STATIC ${HEADLESS_SOURCES})
 target_link_libraries(platform_headless PUBLIC platform)
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS src/core/*.cpp src/explore/*.cpp src/fairies/*.cpp
-     src/rooms/*.cpp src/frontend/*.cpp)
 # The play-script runner comes along for the browser tests' hook.
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/window.cpp
-     ${CMAKE_SOURCE_DIR}/src/app/no_window.cpp)
 add_library(app STATIC ${APP_SOURCES})
 target_link_libraries(app PUBLIC platform platform_headless)
 
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/app/web/*.cpp)
 add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})
 target_link_libraries(firtree PRIVATE app)
 set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_scene,_web_view,_web_control,_web_play,_web_move,_web_frames,_web_repaint_whole,_web_store_written)
