@@ -1,6 +1,7 @@
 // The advertising interface: banner views and the one rewarded-video object, shaped like
-// the calls the game makes of an advertising SDK. The built-in simulated provider serves
-// desktop, web and tests. Every event reaches the game on the main thread.
+// the calls the game makes of an advertising SDK. A provider (platform/ads_provider.h)
+// serves it: the simulator, nothing, or the page's ad API. Every event reaches the game on
+// the main thread.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,7 @@ class BannerView {
   const AdRequest& request() const { return request_; }
 
  private:
+  friend class Provider;
   friend class Simulator;
   std::string adUnitId_;
   AdRequest request_;

@@ -6,47 +6,38 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/backend.h"
+#include "platform/ads_provider.h"
 
 namespace eng::ads {
 
-class Simulator {
+class Simulator : public Provider {
  public:
   static constexpr double kLoadDelay = 0.5;     // seconds from request to loaded/failed
   static constexpr double kVideoLength = 5.0;   // seconds until the reward
 
   explicit Simulator(HostOut& host) : host_(host) {}
-  RewardBasedVideoAd& video() { return video_; }
 
-  // Steps loads and the showing video; raises events.
-  void update(double now, float dt);
-  // Draws the banner strip and the video overlay over everything.
-  void draw(std::vector<DrawCmd>& out) const;
-  // A press at canvas point p: true when the overlay took it (the close control).
-  bool press(float x, float y);
+  void update(double now, float dt) override;
+  // Draws the banner strip and the video overlay.
+  void draw(std::vector<DrawCmd>& out) const override;
+  // The overlay takes every press while it shows; its close control skips the video.
+  bool press(float x, float y) override;
 
-  bool showing() const { return showing_; }
-  bool loaded() const { return loaded_; }
+  bool showing() const override { return showing_; }
+  bool loaded() const override { return loaded_; }
   bool loading() const { return loadAt_ >= 0; }
   // Plays the shown video to its end (reward, then close) / closes it early.
   void watchToEnd();
   void skip();
   const std::vector<std::string>& lastTestDevices() const { return lastDevices_; }
-  // The newest banner that exists (not destroyed), or null.
-  BannerView* banner() const;
 
-  void requestVideo(const AdRequest& r, const std::string& unit);
-  void show();
-  void addBanner(BannerView* b);
-  void removeBanner(BannerView* b);
-  void loadBanner(BannerView* b);
+  void requestVideo(const AdRequest& r, const std::string& unit) override;
+  void show() override;
+  void loadBanner(BannerView& b) override;
 
  private:
   void close(bool rewarded);
   HostOut& host_;
-  RewardBasedVideoAd video_;
-  std::vector<BannerView*> banners_;
   std::vector<std::string> lastDevices_;
   double now_ = 0;
   double loadAt_ = -1;

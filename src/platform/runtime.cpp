@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/ads_simulator.h"
@@ -36,8 +37,14 @@ Runtime::Runtime(RuntimeOptions options, AudioOut& audio, HostOut& host)
       logTo_([&host](const std::string& line, bool error) { host.log(line, error); }),
       loader_(options_.assetRoot),
       store_(options_.storePath),
-      ads_(std::make_unique<ads::Simulator>(host)) {
+      ads_(options_.ads ? options_.ads(host) : std::make_unique<ads::Simulator>(host)) {
   currentRuntime = this;
+}
+
+ads::Simulator& Runtime::adSim() {
+  auto* sim = dynamic_cast<ads::Simulator*>(ads_.get());
+  if (!sim) throw std::logic_error("the ads of this app are not simulated");
+  return *sim;
 }
 
 Runtime::~Runtime() {

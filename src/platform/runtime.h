@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_provider.h"
 #include "platform/backend.h"
 #include "platform/behaviour.h"
 #include "platform/loader.h"
@@ -26,6 +27,7 @@ struct RuntimeOptions {
   std::string assetRoot;   // the built assets folder
   std::string storePath;   // the store file
   std::string firstScene = "SplashScene";
+  ads::ProviderFactory ads = nullptr;  // unset: the simulated ads
 };
 
 class Runtime {
@@ -89,7 +91,9 @@ class Runtime {
   PrefStore& store() { return store_; }
   AudioOut& audio() { return audio_; }
   HostOut& host() { return host_; }
-  ads::Simulator& adSim() { return *ads_; }
+  ads::Provider& ads() { return *ads_; }
+  // The simulated ads, for tools and tests (which run with them); throws under another provider.
+  ads::Simulator& adSim();
   double time() const { return time_; }
   float deltaTime() const { return dt_; }
   int frameCount() const { return frames_; }
@@ -145,7 +149,7 @@ class Runtime {
   LogTo logTo_;  // the engine's log lines go to the host while the runtime lives
   Loader loader_;
   PrefStore store_;
-  std::unique_ptr<ads::Simulator> ads_;
+  std::unique_ptr<ads::Provider> ads_;
   std::vector<std::shared_ptr<GameObject>> roots_;
   std::string activeScene_;
   std::string pendingScene_;

@@ -1,9 +1,11 @@
-// The ad manager: the rewarded video's retry on the virtual clock, and the banner.
+// The ad manager: the rewarded video's retry on the virtual clock, the banner, and the
+// game without ads.
 #include <cmath>
 
 #include "build_settings.h"
 #include "app_fixture.h"
 #include "frontend/AdMobManager.h"
+#include "platform/ads_provider.h"
 
 namespace {
 
@@ -102,6 +104,33 @@ TEST_F(Ads, BannerCarriesItsUnitAndBothTestDevicesAndCanBeRemovedTwice) {
   ads.DestroyBanner();
   EXPECT_EQ(rt->adSim().banner(), nullptr);
   ads.DestroyBanner();
+}
+
+TEST_F(Ads, WithoutAdsTheVideoIsNotAvailableOnceASecondTheBannerDrawsNothingAndShowDoesNothing) {
+  AskedHost h;
+  stubGame();
+  app = std::make_unique<eng::HeadlessApp>(
+      eng::RuntimeOptions{assets(), storePath(), "EndScene",
+                          [](eng::HostOut& host) { return eng::ads::makeProvider("none", host); }},
+      h);
+  rt = &app->runtime();
+  rt->start();
+  std::vector<std::pair<double, std::string>> failures;
+  rt->ads().video().OnAdFailedToLoad.push_back([&](const std::string& m) { failures.emplace_back(rt->time(), m); });
+  frames(1);
+  AdMobManager::instance->RequestBanner();
+  frames(31);
+  // Each failure waits a second in the retry routine, then asks again.
+  ASSERT_GE(failures.size(), 3u);
+  for (size_t i = 1; i < failures.size(); ++i) EXPECT_NEAR(failures[i].first - failures[i - 1].first, 1.1, 0.11) << i;
+  EXPECT_EQ(failures[0].second, "not available");
+  EXPECT_FALSE(eng::ads::RewardBasedVideoAd::Instance().IsLoaded());
+  eng::ads::RewardBasedVideoAd::Instance().Show();
+  frames(1);
+  EXPECT_FALSE(rt->ads().showing());
+  ASSERT_NE(rt->ads().banner(), nullptr);
+  EXPECT_FALSE(rt->ads().banner()->loaded());
+  for (const eng::DrawCmd& c : rt->drawList()) EXPECT_NE(c.text, "Test Ad");
 }
 
 }  // namespace

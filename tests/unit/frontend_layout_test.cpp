@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads_provider.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/runtime.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr float kFinger = 120;       // canvas pixels
 constexpr float kApart = 20;
 constexpr float kSmallestText = 34;
-constexpr float kBannerTop = 1770;
+constexpr float kBannerTop = eng::ads::kBannerArea.y;
 constexpr float kBannerMargin = 40;
 
 struct Control {
