@@ -340,6 +340,68 @@ const FT = {
     history.back();
   },
 
+  // The page's ad API, for the h5 ad provider (src/platform/web/WebAds.h): rewarded
+  // videos through adBreak, the banner as a display unit of the same ad queue, fixed to the
+  // bottom of the page. Answers go to the module as numbers of its AdEvent.
+  ads: {
+    showAd: null,
+    available: () => typeof window.adBreak === "function" && typeof window.adConfig === "function",
+    answer: (event, text = "") => Module.ccall("web_ad_event", null, ["number", "string"], [event, text]),
+
+    start() {
+      adConfig({ preloadAdBreaks: "on", sound: "on" });
+    },
+
+    reward() {
+      const A = FT.ads;
+      let shown = false;
+      adBreak({
+        type: "reward",
+        name: "hint",
+        beforeReward(showAdFn) {
+          A.showAd = () => {
+            shown = true;
+            showAdFn();
+          };
+          A.answer(0);
+        },
+        beforeAd() {
+          FT.audio.pauseAll(true);
+          A.answer(1);
+        },
+        afterAd: () => FT.audio.pauseAll(document.visibilityState !== "visible"),
+        adViewed: () => A.answer(2),
+        adDismissed: () => A.answer(3),
+        adBreakDone(info) {
+          A.showAd = null;
+          if (shown) A.answer(4);
+          else A.answer(5, (info && info.breakStatus) || "notReady");
+        },
+      });
+    },
+
+    show() {
+      if (FT.ads.showAd) FT.ads.showAd();
+    },
+
+    // A unit id "CLIENT/SLOT".
+    banner(unit) {
+      FT.ads.hideBanner();
+      const [client, slot] = unit.split("/");
+      const ins = document.createElement("ins");
+      ins.id = "banner";
+      ins.className = "adsbygoogle";
+      ins.style.cssText = "display:block;position:fixed;left:0;right:0;bottom:0;height:50px";
+      Object.assign(ins.dataset, { adClient: client, adSlot: slot || "", adFormat: "horizontal" });
+      document.body.appendChild(ins);
+      (window.adsbygoogle = window.adsbygoogle || []).push({});
+    },
+
+    hideBanner() {
+      document.getElementById("banner")?.remove();
+    },
+  },
+
   // Page events into the game.
   listen() {
     const c = FT.canvas;
@@ -433,11 +495,24 @@ const FT = {
 // on the page (CSS pixels) a tap reaches the control bound to a handler.
 const ready = () => !!(window.Module && Module.calledRun && theModuleStarted);
 let theModuleStarted = false;
+// What the page reported as errors since it loaded, for drivers that cannot read the console.
+const pageErrors = [];
+{
+  const report = console.error.bind(console);
+  console.error = (...args) => {
+    pageErrors.push(args.join(" "));
+    report(...args);
+  };
+  window.addEventListener("error", (e) => pageErrors.push(`uncaught: ${e.message}`));
+  window.addEventListener("unhandledrejection", (e) => pageErrors.push(`uncaught: ${e.reason}`));
+}
 window.firtree = {
   ready,
+  errors: () => pageErrors.slice(),
   scene: () => (ready() ? Module.UTF8ToString(Module._web_scene()) : ""),
   view: () => (ready() ? Module.UTF8ToString(Module._web_view()) : ""),
   frames: () => (ready() ? Module._web_frames() : 0),
+  adShowing: () => ready() && !!Module._web_ad_showing(),
   // How many canvas pixels the parts repainted since the last whole repaint got wrong:
   // the page as it is against the same frame painted whole. A soft glow that the browser
   // rasterises for part of a picture may come out a few levels off: not seen, not counted.

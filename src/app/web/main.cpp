@@ -8,6 +8,7 @@
 
 #include "app/play_session.h"
 #include "app/view_move.h"
+#include "build_settings.h"
 #include "platform/letterbox.h"
 #include "platform/object.h"
 #include "platform/picture.h"
@@ -61,6 +62,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_scene() {
 
 // Game frames run so far (they stop while the page is hidden).
 EMSCRIPTEN_KEEPALIVE int web_frames() { return theApp ? theApp->runtime().frameCount() : 0; }
+
+// A rewarded video covers the game.
+EMSCRIPTEN_KEEPALIVE int web_ad_showing() { return theApp && theApp->runtime().ads().showing() ? 1 : 0; }
 
 // The room view now shown on the game scene's stage ("" elsewhere).
 EMSCRIPTEN_KEEPALIVE const char* web_view() {
@@ -150,13 +154,16 @@ bool param(const char* name, std::string& out) {
 }  // namespace
 
 // With ?play in the address the page only waits for scripts to run; ?scene=NAME starts
-// at that scene, as the desktop's --scene does.
+// at that scene, as the desktop's --scene does; ?ads=NAME serves the ads by another
+// provider than the build's.
 int main() {
   eng::SetPictureTaker(&webPicture);
   std::string scene;
   if (param("play", scene)) return 0;
   param("scene", scene);
-  theApp = std::make_unique<eng::web::WebApp>(kAssetRoot);
+  std::string ads = build_settings::kAdProvider;
+  param("ads", ads);
+  theApp = std::make_unique<eng::web::WebApp>(kAssetRoot, ads);
   theApp->run(scene);
   return 0;
 }

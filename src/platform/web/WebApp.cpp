@@ -3,8 +3,8 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
-
 #include "platform/letterbox.h"
+#include "platform/web/WebAds.h"
 
 namespace eng::web {
 
@@ -14,8 +14,9 @@ constexpr double kFrameSlack = 0.012;      // the animation frame is asked for t
 
 }  // namespace
 
-WebApp::WebApp(const std::string& assetRoot)
-    : rt_(RuntimeOptions{assetRoot, WebStore::kName, "SplashScene"}, audio_, host_),
+WebApp::WebApp(const std::string& assetRoot, const std::string& ads)
+    : rt_(RuntimeOptions{assetRoot, WebStore::kName, "SplashScene", [ads](HostOut& h) { return makeAds(ads, h); }},
+          audio_, host_),
       pacer_(rt_),
       router_(rt_),
       pause_(rt_, audio_) {

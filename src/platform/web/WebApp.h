@@ -21,7 +21,8 @@ namespace eng::web {
 
 class WebApp {
  public:
-  explicit WebApp(const std::string& assetRoot);
+  // `ads`: the ad provider's name (web/WebAds.h).
+  WebApp(const std::string& assetRoot, const std::string& ads);
   WebApp(const WebApp&) = delete;
   WebApp& operator=(const WebApp&) = delete;
 
