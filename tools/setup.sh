@@ -2,8 +2,10 @@
 FIRTREE_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev nlohmann-json3-dev libgtest-dev libgmock-dev librsvg2-bin fonts-mplus
   fonts-ipafont-gothic fonttools webp vorbis-tools)
-# The web build and its browser tests (./run --web, ./test).
-FIRTREE_WEB_PACKAGES=(emscripten node-acorn chromium fonttools python3-brotli vorbis-tools)
+# The web build and its browser tests (./run --web, ./test) in Chromium, Firefox ESR and
+# WebKitGTK (its WebDriver runs MiniBrowser under Xvfb).
+FIRTREE_WEB_PACKAGES=(emscripten node-acorn chromium firefox-esr webkit2gtk-driver xvfb xauth fonttools
+  python3-brotli vorbis-tools)
 
 firtree_missing_packages() {
   local missing=()
@@ -30,10 +32,11 @@ firtree_setup() {
   cmake --build --preset default -j "$(nproc)"
 }
 
-# As firtree_setup, plus the web tool chain and the pinned browser driver (web/package-lock.json).
+# As firtree_setup, plus the web tool chain and the pinned browser drivers (web/package-lock.json).
 firtree_web_setup() {
   firtree_setup "${FIRTREE_WEB_PACKAGES[@]}"
-  if [ ! -d web/node_modules/playwright-core ]; then
+  # Again whenever the lock file is newer than the installed tree.
+  if [ ! web/node_modules/.package-lock.json -nt web/package-lock.json ]; then
     (cd web && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }

@@ -1,14 +1,25 @@
-// Shared by the browser tests: the built site served on 127.0.0.1, Debian's Chromium
-// driven by playwright-core, phone contexts, and the game's test hook.
+// Shared by the browser tests: the built site served on 127.0.0.1, the browsers, phone
+// contexts, and the game's test hook. Three engines, each Debian's own browser:
+// - chromium: Chromium driven by playwright-core (the full playwright API);
+// - firefox: Firefox ESR driven by puppeteer-core over WebDriver BiDi;
+// - webkit: WebKitGTK's MiniBrowser under Xvfb, through WebKitWebDriver and selenium-webdriver.
+// For firefox and webkit, launch() gives objects with the part of playwright's API the tests
+// share: browser.newContext/close; context.newPage/addInitScript/setOffline/close;
+// page.goto/reload/evaluate/waitForFunction/waitForTimeout/touchscreen.tap (and, in
+// Firefox, page.addInitScript).
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { existsSync } from "node:fs";
+import { existsSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
 import { delimiter, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
+import { Builder } from "selenium-webdriver";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const site = process.env.FIRTREE_WEB_SITE || join(root, "build-web", "site");
+export const engines = ["chromium", "firefox", "webkit"];
 
 // On any free port, or on `port` (the same origin again, for a new build).
 export async function serve({ folder = site, port = 0 } = {}) {
@@ -19,38 +30,48 @@ export async function serve({ folder = site, port = 0 } = {}) {
   return { url, port: Number(new URL(url).port), close: () => server.kill() };
 }
 
-// Chromium from FIRTREE_CHROMIUM, else the first on PATH.
-export function chromiumPath() {
-  if (process.env.FIRTREE_CHROMIUM) return process.env.FIRTREE_CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(delimiter))
-    for (const name of ["chromium", "chromium-browser"])
+// A browser from its environment variable, else the first of `names` on PATH.
+function browserPath(variable, names, where = (process.env.PATH || "").split(delimiter)) {
+  if (process.env[variable]) return process.env[variable];
+  for (const dir of where)
+    for (const name of names)
       if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error("no chromium on PATH: install it (tools/setup.sh) or set FIRTREE_CHROMIUM");
+  throw new Error(`no ${names[0]} found: install it (tools/setup.sh) or set ${variable}`);
 }
+
+export const chromiumPath = () => browserPath("FIRTREE_CHROMIUM", ["chromium", "chromium-browser"]);
 
 // No background connections: they fail on a closed network.
 export const browserArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync"];
 
-export async function launch() {
+export async function launch(engine = "chromium") {
+  if (engine === "firefox") return launchFirefox();
+  if (engine === "webkit") return launchWebKit();
   return chromium.launch({ executablePath: chromiumPath(), args: browserArgs });
 }
 
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 // A page that records what the browser console says, and whatever the page's
-// Content-Security-Policy refused.
+// Content-Security-Policy refused. WebKitWebDriver reads no console and runs no script
+// before the page's: there errorsOf() asks the page's own record.
 export async function openPage(context) {
   const page = await context.newPage();
   page.errors = [];
   page.logs = [];
-  await page.addInitScript(() =>
+  await page.addInitScript?.(() =>
     document.addEventListener("securitypolicyviolation", (e) =>
       console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`)),
   );
-  page.on("console", (m) => (m.type() === "error" ? page.errors : page.logs).push(m.text()));
-  page.on("pageerror", (e) => page.errors.push(`uncaught: ${e.message}`));
+  page.on?.("console", (m) => (m.type() === "error" ? page.errors : page.logs).push(m.text()));
+  page.on?.("pageerror", (e) => page.errors.push(`uncaught: ${e.message}`));
   return page;
+}
+
+// The errors the page reported (since it was loaded, where the console cannot be read).
+export async function errorsOf(page) {
+  return page.readsConsole === false ? page.evaluate(() => firtree.errors()) : page.errors;
 }
 
 export async function untilScene(page, scene, timeout = 20000) {
@@ -61,7 +82,8 @@ export async function untilView(page, view, timeout = 10000) {
   await page.waitForFunction((v) => window.firtree && firtree.view() === v, view, { timeout, polling: 50 });
 }
 
-// A real touch tap where the control bound to `handler` is drawn.
+// A real tap where the control bound to `handler` is drawn: a touch where the engine's
+// driver has touch, the pointer otherwise.
 export async function tap(page, handler, timeout = 10000) {
   const at = await page.waitForFunction((h) => window.firtree && firtree.control(h), handler, { timeout, polling: 50 });
   const { x, y } = await at.jsonValue();
@@ -88,4 +110,158 @@ export async function storeInPage(page) {
         };
       }),
   );
+}
+
+// New Game; over a saved game the title asks first, and yes starts it.
+export async function newGameToRoom1(page) {
+  await untilScene(page, "TitleScene");
+  await tap(page, "OnNewGame");
+  await page.waitForFunction(() => firtree.scene() === "OpeningScene" || firtree.control("PushStartButton"), null,
+    { polling: 50 });
+  if (await page.evaluate(() => firtree.scene() !== "OpeningScene")) await tap(page, "PushStartButton");
+  await untilScene(page, "OpeningScene");
+  await tap(page, "Startbutton");
+  await untilScene(page, "GameScene");
+  await untilView(page, "room1");
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Polls `evaluate(fn, arg)` until it gives a truthy value: that value, held as playwright's handle.
+async function pollFor(evaluate, fn, arg, { timeout = 30000, polling = 100 } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await evaluate(fn, arg);
+    if (value) return { jsonValue: async () => value };
+    if (Date.now() > until) throw new Error(`waitForFunction timed out after ${timeout} ms: ${fn}`);
+    await sleep(polling);
+  }
+}
+
+// Contexts whose pages take the scripts of addInitScript before their own.
+class Context {
+  constructor(openPage, close, options) {
+    this.open = openPage;
+    this.closeAll = close;
+    this.options = options;
+    this.scripts = [];
+    this.pages = [];
+  }
+  async addInitScript(fn, arg) {
+    this.scripts.push([fn, arg]);
+  }
+  async newPage() {
+    const page = await this.open(this);
+    this.pages.push(page);
+    return page;
+  }
+  async setOffline(offline) {
+    for (const p of this.pages) await p.setOffline(offline);
+  }
+  async close() {
+    await this.closeAll(this);
+  }
+}
+
+// Firefox ESR over WebDriver BiDi; each context is a user context of its own (its own storage).
+async function launchFirefox() {
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: browserPath("FIRTREE_FIREFOX", ["firefox-esr", "firefox"]),
+    headless: true,
+    extraPrefsFirefox: { "dom.w3c_touch_events.enabled": 1 },
+  });
+  const openIn = async (context) => {
+    context.user ||= await browser.createBrowserContext();
+    const p = await context.user.newPage();
+    const { viewport, deviceScaleFactor = 1, hasTouch = false, isMobile = false } = context.options;
+    if (viewport) await p.setViewport({ ...viewport, deviceScaleFactor, hasTouch, isMobile });
+    for (const [fn, arg] of context.scripts) await p.evaluateOnNewDocument(fn, arg);
+    return {
+      engine: "firefox",
+      on: (event, fn) => p.on(event, fn),
+      addInitScript: (fn, arg) => p.evaluateOnNewDocument(fn, arg),
+      goto: (url) => p.goto(url),
+      reload: () => p.reload(),
+      evaluate: (fn, arg) => p.evaluate(fn, arg),
+      waitForFunction: (fn, arg, { timeout = 30000, polling = 100 } = {}) => p.waitForFunction(fn, { timeout, polling }, arg),
+      waitForTimeout: sleep,
+      setOffline: (offline) => p.setOfflineMode(offline),
+      screenshot: (options) => p.screenshot(options),
+      touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
+    };
+  };
+  return {
+    newContext: async (options = {}) => new Context(openIn, (c) => c.user?.close(), options),
+    close: () => browser.close(),
+  };
+}
+
+async function freePort() {
+  const probe = createServer().listen(0, "127.0.0.1");
+  await once(probe, "listening");
+  const { port } = probe.address();
+  probe.close();
+  return port;
+}
+
+// WebKitGTK: a WebKitWebDriver under xvfb-run; each context is a session of its own (a new
+// MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
+// the mouse), the console, init scripts nor an offline switch.
+async function launchWebKit() {
+  const port = await freePort();
+  const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`, "--replace-on-new-session"],
+    { stdio: "ignore", detached: true });
+  const server = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    try {
+      if ((await fetch(`${server}/status`)).ok) break;
+    } catch {
+      if (i > 100) throw new Error("WebKitWebDriver did not start");
+      await sleep(100);
+    }
+  }
+  const minibrowser = browserPath("FIRTREE_MINIBROWSER", ["MiniBrowser"],
+    ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1"]);
+  const openIn = async (context) => {
+    if (context.scripts.length) throw new Error("WebKitWebDriver runs no script before the page's own");
+    const d = await new Builder().usingServer(server).withCapabilities({
+      browserName: "MiniBrowser",
+      "webkitgtk:browserOptions": { binary: minibrowser, args: ["--automation"] },
+    }).build();
+    context.session = d;
+    const { viewport } = context.options;
+    if (viewport) await d.manage().window().setRect(viewport);
+    await d.manage().setTimeouts({ script: 300000 });
+    const evaluate = async (fn, arg) => {
+      const [ok, value] = await d.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         Promise.resolve().then(() => (${fn})(arguments[0])).then((v) => done([true, v === undefined ? null : v]),
+           (e) => done([false, String(e && e.stack || e)]));`, arg === undefined ? null : arg);
+      if (!ok) throw new Error(value);
+      return value;
+    };
+    return {
+      engine: "webkit",
+      readsConsole: false,
+      goto: (url) => d.get(url),
+      reload: () => d.navigate().refresh(),
+      evaluate,
+      waitForFunction: (fn, arg, options) => pollFor(evaluate, fn, arg, options),
+      waitForTimeout: sleep,
+      setOffline: async () => {
+        throw new Error("WebKitWebDriver has no offline switch");
+      },
+      screenshot: async ({ path } = {}) => {
+        const png = Buffer.from(await d.takeScreenshot(), "base64");
+        if (path) writeFileSync(path, png);
+        return png;
+      },
+      touchscreen: { tap: (x, y) => d.actions().move({ x: Math.round(x), y: Math.round(y) }).press().release().perform() },
+    };
+  };
+  return {
+    newContext: async (options = {}) => new Context(openIn, (c) => c.session?.quit(), options),
+    close: () => process.kill(-driver.pid),
+  };
 }
