@@ -19,7 +19,8 @@ import { Builder } from "selenium-webdriver";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const site = process.env.FIRTREE_WEB_SITE || join(root, "build-web", "site");
-export const engines = ["chromium", "firefox", "webkit"];
+// The engines that engines.test.mjs runs; FIRTREE_ENGINES=webkit,firefox picks some.
+export const engines = (process.env.FIRTREE_ENGINES || "chromium,firefox,webkit").split(",");
 
 // On any free port, or on `port` (the same origin again, for a new build).
 export async function serve({ folder = site, port = 0 } = {}) {
