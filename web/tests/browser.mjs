@@ -14,13 +14,23 @@ import { createServer } from "node:net";
 import { delimiter, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
-import puppeteer from "puppeteer-core";
-import { Builder } from "selenium-webdriver";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const site = process.env.FIRTREE_WEB_SITE || join(root, "build-web", "site");
 // The engines that engines.test.mjs runs; FIRTREE_ENGINES=webkit,firefox picks some.
 export const engines = (process.env.FIRTREE_ENGINES || "chromium,firefox,webkit").split(",");
+const drivers = { chromium: "playwright-core", firefox: "puppeteer-core", webkit: "selenium-webdriver" };
+
+// Why an engine cannot run here ("" when it can): its driver is not installed, as in a
+// web/node_modules from before the lock file named it.
+export async function missingDriver(engine) {
+  try {
+    await import(drivers[engine]);
+    return "";
+  } catch {
+    return `${drivers[engine]} is not installed: run npm ci in web/`;
+  }
+}
 
 // On any free port, or on `port` (the same origin again, for a new build).
 export async function serve({ folder = site, port = 0 } = {}) {
@@ -166,6 +176,7 @@ class Context {
 
 // Firefox ESR over WebDriver BiDi; each context is a user context of its own (its own storage).
 async function launchFirefox() {
+  const { default: puppeteer } = await import("puppeteer-core");
   const browser = await puppeteer.launch({
     browser: "firefox",
     executablePath: browserPath("FIRTREE_FIREFOX", ["firefox-esr", "firefox"]),
@@ -210,6 +221,7 @@ async function freePort() {
 // MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
 // the mouse), the console, init scripts nor an offline switch.
 async function launchWebKit() {
+  const { Builder } = await import("selenium-webdriver");
   const port = await freePort();
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`, "--replace-on-new-session"],
     { stdio: "ignore", detached: true });

@@ -8,7 +8,9 @@ import { readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
-import { engines, errorsOf, launch, newGameToRoom1, openPage, phone, serve, tap, untilScene, untilView } from "./browser.mjs";
+import {
+  engines, errorsOf, launch, missingDriver, newGameToRoom1, openPage, phone, serve, tap, untilScene, untilView,
+} from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -57,9 +59,11 @@ function adStandIn() {
   };
 }
 
+const missingDrivers = await Promise.all(engines.map(async (e) => [e, await missingDriver(e)]));
+
 describe("the game in three engines", { concurrency: true }, () => {
-  for (const engine of engines)
-    describe(engine, { concurrency: false }, () => {
+  for (const [engine, missing] of missingDrivers)
+    describe(engine, { concurrency: false, skip: missing }, () => {
       let server, browser;
       before(async () => {
         [server, browser] = await Promise.all([serve(), launch(engine)]);
