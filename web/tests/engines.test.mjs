@@ -63,7 +63,7 @@ const missingDrivers = await Promise.all(engines.map(async (e) => [e, await miss
 
 describe("the game in three engines", { concurrency: true }, () => {
   for (const [engine, missing] of missingDrivers)
-    describe(engine, { concurrency: false, skip: missing }, () => {
+    describe(engine, { concurrency: false, skip: missing || false }, () => {
       let server, browser;
       before(async () => {
         [server, browser] = await Promise.all([serve(), launch(engine)]);
