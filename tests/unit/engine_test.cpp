@@ -129,8 +129,7 @@ TEST_F(EngineTest, AwakeOnCreationStartOnFirstFrameThenUpdatesThenGui) {
   EXPECT_EQ(take(), (std::vector<std::string>{"p.Awake"}));  // q is inactive: no Awake yet
   frames(1);
   EXPECT_EQ(take(), (std::vector<std::string>{"p.Start", "p.Update", "p.OnGUI"}));
-  rt->find("p").FindChild("x");  // lookups of children never fail loudly
-  EXPECT_FALSE(rt->find("q"));   // lookups see active objects only
+  EXPECT_FALSE(rt->find("q"));  // lookups see active objects only
   Obj q;
   rt->forEachObject([&](GameObject& o) {
     if (o.name == "q") q = o.handle();
@@ -139,6 +138,28 @@ TEST_F(EngineTest, AwakeOnCreationStartOnFirstFrameThenUpdatesThenGui) {
   EXPECT_EQ(take(), (std::vector<std::string>{"q.Awake"}));
   frames(1);
   EXPECT_EQ(take(), (std::vector<std::string>{"q.Start", "p.Update", "q.Update", "p.OnGUI", "q.OnGUI"}));
+}
+
+// A scene lookup sees active objects only; a child lookup also finds an inactive child.
+// A miss, through a gone handle too, is an empty handle and no log line.
+TEST_F(EngineTest, LookupsMissQuietlyAndChildLookupsSeeInactiveChildren) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "p", "children": [
+                       {"name": "on"}, {"name": "off", "active": false}, {"name": "doomed"}]}]})");
+  launch("S");
+  frames(1);
+  Obj p = rt->find("p");
+  p.FindChild("doomed").Destroy();
+  frames(1);
+  host.lines.clear();
+  EXPECT_TRUE(rt->find("on"));
+  EXPECT_FALSE(rt->find("off"));
+  EXPECT_TRUE(p.FindChild("on"));
+  EXPECT_TRUE(p.FindChild("off"));
+  EXPECT_FALSE(p.FindChild("doomed"));
+  EXPECT_FALSE(p.FindChild("nothere"));
+  EXPECT_FALSE(Obj().FindChild("on"));
+  EXPECT_FALSE(rt->find("nothere"));
+  EXPECT_TRUE(host.lines.empty()) << logText();
 }
 
 TEST_F(EngineTest, TapIsPressAndReleaseOnTheSameControl) {

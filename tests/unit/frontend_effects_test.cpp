@@ -22,7 +22,6 @@ class EffectsTest : public AppTest {
     ASSERT_NO_FATAL_FAILURE(launch("Effects"));
   }
   float splashAlpha() { return rt->find("splash").GetComponent<eng::Image>()->color.a; }
-  float shineAlpha() { return rt->find("shine").GetComponent<eng::Image>()->color.a; }
   const eng::DrawCmd* cover() {
     for (auto& c : rt->drawList())
       if (c.kind == eng::DrawCmd::Kind::Pixels) return &c;
