@@ -12,10 +12,13 @@
 #include <sstream>
 
 #include "app/commands.h"
+#include "app/monkey_coverage.h"
+#include "app/monkey_guide.h"
 #include "app/options.h"
 #include "app/play_runner.h"
 #include "app/view_move.h"
 #include "platform/ads_simulator.h"
+#include "platform/behaviour.h"
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "platform/widgets.h"
@@ -29,6 +32,21 @@ namespace fs = std::filesystem;
 // Set in memory when a cut-scene starts and written by the move at its end: the store
 // lags behind them while the cut-scene plays.
 const std::set<std::string> kCutSceneFlags = {"fairyanima_ok", "water_anima", "window_anima"};
+
+// Inputs that land on a place with an item selected (or none), for the coverage.
+const std::set<std::string> kTaps = {"tap", "tap-if", "tap-at", "press", "press-at", "select"};
+
+// The longest a guided step waits for a view or scene that random play may have put out of reach.
+constexpr const char* kGuideWait = "10";
+
+// The progress flags: the game state's booleans that the store holds.
+std::vector<std::string> progressFlags() {
+  std::vector<std::string> flags;
+  if (const eng::ClassInfo* info = eng::Registry::get().find("Global"))
+    for (const auto& [name, f] : info->fields)
+      if (f.kind.base == eng::FieldBase::Bool && !f.kind.array && !f.notStored) flags.push_back(name);
+  return flags;
+}
 
 struct Violation {
   std::string what;    // the invariant and how it broke
@@ -54,7 +72,9 @@ class Monkey {
       : opt_(o),
         out_(out),
         rng_(o.seed),
-        scriptPath_(o.scriptOut.empty() ? "monkey-" + std::to_string(o.seed) + ".play" : o.scriptOut) {
+        scriptPath_(o.scriptOut.empty() ? "monkey-" + std::to_string(o.seed) + ".play" : o.scriptOut),
+        flags_(progressFlags()),
+        coverage_(o.assetRoot, flags_) {
     saveDir_ = makeTempDir("firtree-monkey");
     playOpt_.assetRoot = o.assetRoot;
     playOpt_.saveDir = saveDir_;
@@ -74,6 +94,12 @@ class Monkey {
       out_ << "monkey: cannot make a save folder or write " << scriptPath_ << "\n";
       return false;
     }
+    if (!opt_.guide.empty()) {
+      std::string why;
+      guide_ = std::make_unique<Guide>();
+      if (!guide_->load(opt_.guide, playOpt_, why)) return report(0, {"the guide does not run: " + why, ""});
+      script_ << "# guided by " << opt_.guide << ", following it at " << opt_.follow << " of the steps\n";
+    }
     if (!opt_.prefix.empty()) {
       if (!runPrefix()) return report(0, {"the prefix did not run: " + refused_, ""});
     } else if (!exec("launch")) {
@@ -82,15 +108,15 @@ class Monkey {
     for (long step = 1; step <= opt_.steps; ++step) {
       takeStep();
       if (!refused_.empty()) return report(step, {"the runner refused a step: " + refused_, ""});
+      if (session_->runtime()) coverage_.observe(*session_->runtime(), session_->global());
       if (auto v = check()) return report(step, *v);
-      if (opt_.every > 0 && step % opt_.every == 0)
-        out_ << "monkey: seed " << opt_.seed << ", " << step << " steps held" << std::endl;
+      if (opt_.every > 0 && step % opt_.every == 0) checkpoint(step);
     }
     script_.close();
     std::remove(scriptPath_.c_str());
-    out_ << "monkey: seed " << opt_.seed << ", " << opt_.steps << " steps, " << saves_ << " saves checked against a reload, "
-         << scenes_.size() << " scenes and " << views_.size() << " views seen, " << reached_.size()
-         << " item states reached, " << fairiesSeen_.size() << " fairies found, 0 violations\n";
+    out_ << "monkey: seed " << opt_.seed << ", " << opt_.steps << " steps, " << saves_
+         << " saves checked against a reload, 0 violations\n";
+    printReached();
     return true;
   }
 
@@ -98,6 +124,8 @@ class Monkey {
   // --- steps ---
 
   int below(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+  // A draw in [0, 1) from the top 53 bits, the same on every standard library.
+  double chance() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
   std::string num(int v) { return std::to_string(v); }
 
   // The first commands of the prefix script, as many as the seed picks.
@@ -129,15 +157,68 @@ class Monkey {
     return plain ? t.text : quoted(t.text);
   }
 
-  bool run(const play::Command& c) {
+  static std::string lineOf(const play::Command& c) {
     std::string line = c.name;
     for (const auto& a : c.args) line += " " + tokenText(a);
+    return line;
+  }
+
+  bool run(const play::Command& c) {
+    const std::string line = lineOf(c);
     script_ << line << "\n";
-    if (play::Fault f = session_->run(c)) {
+    if (play::Fault f = perform(c)) {
       refused_ = line + ": expected " + f->expected + ", got " + f->got;
       return false;
     }
     return true;
+  }
+
+  // The item selected in the inventory, "none" outside the game scene.
+  std::string selectedItem() const {
+    const auto items = session_->runtime()->components("Item");
+    if (items.empty()) return "none";
+    return readText(*items.back(), {"selected", -1}).value_or("none");
+  }
+
+  // A guided input: one whose control is not live gives nothing and leaves the script
+  // as it was; a wait that runs out is written as the wait it was. The place it led to.
+  std::optional<std::string> give(const play::Command& given) {
+    play::Command c = given;
+    const bool until = c.name == "until-view" || c.name == "until-scene";
+    if (until && c.args.size() == 1) c.args.push_back({kGuideWait, false});
+    if (perform(c)) {
+      if (until) script_ << "wait " << c.args[1].text << "\n";
+      return std::nullopt;
+    }
+    script_ << lineOf(c) << "\n";
+    if (!session_->runtime()) return std::nullopt;
+    return placeOf(*session_->runtime());
+  }
+
+  // Runs a command, noting the place and selection a tap met and, for the guide, the move
+  // it made.
+  play::Fault perform(const play::Command& c) {
+    eng::Runtime* rt = session_->runtime();
+    const std::string from = rt ? placeOf(*rt) : "";
+    const std::string selected = rt && kTaps.count(c.name) ? selectedItem() : "";
+    const long before = guide_ ? progress() : 0;
+    if (play::Fault f = session_->run(c)) return f;
+    if (!selected.empty()) coverage_.tapped(from, selected);
+    rt = session_->runtime();
+    if (guide_ && rt && !from.empty() && progress() >= before) guide_->learn(from, placeOf(*rt), c);
+    return {};
+  }
+
+  // Items found and flags set: a move that lowers it (a new game) is no way back.
+  long progress() const {
+    eng::Component* g = session_->runtime() ? session_->global() : nullptr;
+    if (!g) return 0;
+    long n = 0;
+    if (auto* status = static_cast<std::vector<std::string>*>(fieldAddress(*g, "status")))
+      for (const auto& s : *status) n += !s.empty();
+    for (const auto& flag : flags_)
+      if (auto* set = static_cast<bool*>(fieldAddress(*g, flag))) n += *set;
+    return n;
   }
 
   // A point on a random live control, or anywhere on the canvas when there is none.
@@ -147,10 +228,12 @@ class Monkey {
       session_->runtime()->forEachObject([&](eng::GameObject& o) {
         if (!o.activeInHierarchy() || (!o.find<eng::Button>() && !o.find<eng::Slider>())) return;
         const eng::Rect r = o.worldRect();
-        if (r.w >= 1 && r.h >= 1 && r.x < eng::kCanvasWidth && r.y < eng::kCanvasHeight && r.x + r.w > 0 && r.y + r.h > 0)
+        if (r.w >= 1 && r.h >= 1 && r.x < eng::kCanvasWidth && r.y < eng::kCanvasHeight && r.x + r.w > 0 &&
+            r.y + r.h > 0)
           controls.push_back(r);
       });
-    if (controls.empty()) return {below(static_cast<int>(eng::kCanvasWidth)), below(static_cast<int>(eng::kCanvasHeight))};
+    if (controls.empty())
+      return {below(static_cast<int>(eng::kCanvasWidth)), below(static_cast<int>(eng::kCanvasHeight))};
     const eng::Rect& r = controls[below(static_cast<int>(controls.size()))];
     const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
     const int x1 = std::min(static_cast<int>(eng::kCanvasWidth) - 1, static_cast<int>(r.x + r.w) - 1);
@@ -169,6 +252,10 @@ class Monkey {
 
   void takeStep() {
     eng::Runtime* rt = session_->runtime();
+    const bool follow = guide_ && chance() < opt_.follow;
+    if (follow && !rt->adSim().showing() &&
+        guide_->step(placeOf(*rt), [this](const play::Command& c) { return give(c); }))
+      return;
     if (rt->adSim().showing() && below(3) > 0) {
       exec(below(2) ? "ad watch" : "ad skip");
       return;
@@ -177,8 +264,6 @@ class Monkey {
     const std::string now = shown();
     if (now != lastShown_) {
       lastShown_ = now;
-      scenes_.insert(rt->activeScene());
-      views_.insert(now);
       pointer("tap-at", somewhere(below(4) > 0));
       return;
     }
@@ -213,37 +298,20 @@ class Monkey {
 
   // --- invariants ---
 
-  // The text of a registered field of a component, as play scripts read it.
-  static std::optional<std::string> read(eng::Component& c, const play::FieldPath& path) {
-    play::FieldAt f;
-    std::string text, why;
-    if (!play::findField(c, c.typeName(), path, f, why) || !play::readField(f, text, why)) return std::nullopt;
-    return text;
-  }
-
   std::optional<Violation> check() {
     eng::Component* g = session_->global();
     if (!g) return std::nullopt;
-    auto status = static_cast<std::vector<std::string>*>(field(*g, "status"));
-    auto positions = static_cast<std::vector<int>*>(field(*g, "positions"));
+    auto status = static_cast<std::vector<std::string>*>(fieldAddress(*g, "status"));
+    auto positions = static_cast<std::vector<int>*>(fieldAddress(*g, "positions"));
     if (!status || !positions) return Violation{"Global has no status and positions", ""};
     if (auto v = slots(*status, *positions)) return v;
     for (size_t i = 0; i < status->size() && i < lastStatus_.size(); ++i)
       if (lastStatus_[i] == "used" && (*status)[i] == "got")
         return Violation{"item " + num(static_cast<int>(i)) + " went from \"used\" back to \"got\"",
                          "expect state status[" + num(static_cast<int>(i)) + "] \"used\""};
-    for (size_t i = 0; i < status->size(); ++i)
-      if (!(*status)[i].empty()) reached_.insert(num(static_cast<int>(i)) + " " + (*status)[i]);
     lastStatus_ = *status;
     if (auto v = fairies(*g)) return v;
     return store(*g);
-  }
-
-  static void* field(eng::Component& c, const std::string& name) {
-    play::FieldAt f;
-    std::string why;
-    if (!play::findField(c, c.typeName(), {name, -1}, f, why)) return nullptr;
-    return f.info->address(c);
   }
 
   // Every slot holds -1 or a distinct item whose status is "got".
@@ -254,7 +322,8 @@ class Monkey {
       const std::string slot = "positions[" + num(static_cast<int>(i)) + "]";
       if (item == -1) continue;
       if (item < 0 || item >= static_cast<int>(status.size()))
-        return Violation{"slot " + num(static_cast<int>(i)) + " holds " + num(item) + ", no item", "expect state " + slot + " -1"};
+        return Violation{"slot " + num(static_cast<int>(i)) + " holds " + num(item) + ", no item",
+                         "expect state " + slot + " -1"};
       if (!seen.insert(item).second)
         return Violation{"item " + num(item) + " is in two slots", "expect state " + slot + " -1"};
       if (status[item] != "got")
@@ -267,16 +336,14 @@ class Monkey {
 
   // Once the counting has begun, the fairy counter equals the fairy flags set.
   std::optional<Violation> fairies(eng::Component& g) {
-    if (read(g, {"fairy_ok", -1}) != "true") return std::nullopt;
+    if (readText(g, {"fairy_ok", -1}) != "true") return std::nullopt;
     auto all = session_->runtime()->components("Fairy");
-    if (all.empty() || all.back()->owner()->pendingDestroy()) return std::nullopt;
+    // A counter of a scene just loaded counts the flags at its start.
+    auto* counter = all.empty() ? nullptr : dynamic_cast<eng::Behaviour*>(all.back());
+    if (!counter || !counter->started || counter->owner()->pendingDestroy()) return std::nullopt;
     int flags = 0;
-    for (int i = 1; i <= 19; ++i) {
-      const bool set = read(g, {"fairy" + num(i) + "_get", -1}) == "true";
-      flags += set;
-      if (set) fairiesSeen_.insert(i);
-    }
-    const auto counted = read(*all.back(), {"count", -1});
+    for (int i = 1; i <= 19; ++i) flags += readText(g, {"fairy" + num(i) + "_get", -1}) == "true";
+    const auto counted = readText(*all.back(), {"count", -1});
     if (!counted || *counted == num(flags)) return std::nullopt;
     return Violation{"the fairy counter shows " + *counted + " of " + num(flags) + " fairy flags set",
                      "expect field Fairy.count " + num(flags)};
@@ -310,7 +377,7 @@ class Monkey {
 
   std::optional<Violation> compareKey(eng::Component& g, const std::string& key, const play::FieldPath& path,
                                       const std::map<std::string, eng::PrefStore::Value>& values) {
-    const std::optional<std::string> memory = read(g, path);
+    const std::optional<std::string> memory = readText(g, path);
     if (!memory) return std::nullopt;
     const bool flag = *memory == "true" || *memory == "false";
     auto it = values.find(key);
@@ -332,7 +399,21 @@ class Monkey {
     script_.close();
     out_ << "monkey: seed " << opt_.seed << ", step " << step << ": " << v.what << "\n"
          << "monkey: the steps are in " << scriptPath_ << " (firtree play " << scriptPath_ << ")\n";
+    printReached();
     return false;
+  }
+
+  // A run stopped from outside (a campaign's time limit) still leaves what it reached.
+  void checkpoint(long step) {
+    if (!opt_.coverageOut.empty()) coverage_.write(opt_.coverageOut);
+    out_ << "monkey: seed " << opt_.seed << ", " << step << " steps held" << std::endl;
+  }
+
+  void printReached() {
+    if (guide_) guide_->print(out_);
+    coverage_.print(out_);
+    if (!opt_.coverageOut.empty() && !coverage_.write(opt_.coverageOut))
+      out_ << "monkey: cannot write " << opt_.coverageOut << "\n";
   }
 
   const Options& opt_;
@@ -349,9 +430,9 @@ class Monkey {
   std::vector<std::string> lastStatus_;
   std::string lastStore_;
   long saves_ = 0;
-  std::set<std::string> scenes_, views_;
-  std::set<std::string> reached_;       // "3 got", "3 used", …
-  std::set<int> fairiesSeen_;
+  std::vector<std::string> flags_;
+  Coverage coverage_;
+  std::unique_ptr<Guide> guide_;
 };
 
 }  // namespace
@@ -370,9 +451,18 @@ bool wholeNumber(const std::string& text, long min, long& out) {
   return true;
 }
 
+// A probability from 0 to 1; false for anything else.
+bool probability(const std::string& text, double& out) {
+  float p = 0;
+  if (!play::parseFloat(text, p) || !(p >= 0 && p <= 1)) return false;
+  out = p;
+  return true;
+}
+
 }  // namespace
 
 // firtree monkey --seed N --steps M [--assets DIR] [--out FILE] [--prefix SCRIPT] [--every K]
+//                [--guide SCRIPT [--follow P]] [--coverage FILE]
 int runMonkey(const Args& given) {
   Args args = given;
   monkey::Options o;
@@ -383,8 +473,13 @@ int runMonkey(const Args& given) {
   o.scriptOut = takeOption(args, "--out");
   o.prefix = takeOption(args, "--prefix");
   const bool everyOk = wholeNumber(takeOption(args, "--every", "0"), 0, o.every);
-  if (!ok || !everyOk || !args.empty()) {
-    std::cerr << "usage: firtree monkey [--seed N] [--steps M] [--assets DIR] [--out FILE.play] [--prefix SCRIPT] [--every K]\n";
+  o.guide = takeOption(args, "--guide");
+  const bool followOk = probability(takeOption(args, "--follow", "0.05"), o.follow);
+  o.coverageOut = takeOption(args, "--coverage");
+  if (!ok || !everyOk || !followOk || !args.empty()) {
+    std::cerr << "usage: firtree monkey [--seed N] [--steps M] [--assets DIR] [--out FILE.play] [--prefix SCRIPT] "
+                 "[--every K]\n"
+                 "                      [--guide SCRIPT [--follow P]] [--coverage FILE]\n";
     return 2;
   }
   o.seed = static_cast<uint64_t>(seed);
