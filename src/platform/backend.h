@@ -73,6 +73,10 @@ class HostOut {
   virtual void log(const std::string& line, bool error) = 0;
   // The player chose to leave the game: close the window, or leave the page.
   virtual void leave() = 0;
+  // A newer build of the game is ready (the browser has installed it); taking it starts
+  // the game again on it.
+  virtual bool newVersionReady() const = 0;
+  virtual void takeNewVersion() = 0;
 };
 
 // Only the game's own store page: a scene file cannot send the player elsewhere.

@@ -112,6 +112,12 @@ void Application::Quit() {
   if (rt()) rt()->leave();
 }
 
+bool Application::newVersionReady() { return rt() && rt()->host().newVersionReady(); }
+
+void Application::TakeNewVersion() {
+  if (rt()) rt()->host().takeNewVersion();
+}
+
 void Application::SetTargetFrameRate(int fps) {
   if (!rt()) return;
   rt()->targetFrameRate = fps;

@@ -76,6 +76,9 @@ NetworkReachability internetReachability();
 SystemLanguage systemLanguage();
 // The player chose to leave: the window closes, the browser leaves the page.
 void Quit();
+// A newer build is ready (the browser's); taking it starts the game again on it.
+bool newVersionReady();
+void TakeNewVersion();
 void SetTargetFrameRate(int fps);
 int targetFrameRate();
 }  // namespace Application

@@ -63,12 +63,16 @@ class HeadlessHost : public HostOut {
   std::string language() const override { return lang; }
   void log(const std::string& line, bool error) override;
   void leave() override { left = true; }
+  bool newVersionReady() const override { return newVersion; }
+  void takeNewVersion() override { tookNewVersion = true; }
 
   bool isOnline = true;
   std::string lang = "ja";
   bool echo = false;  // also print log lines to stderr
   std::vector<std::string> urls;  // opened, in order
   bool left = false;  // the player chose to leave
+  bool newVersion = false;
+  bool tookNewVersion = false;
   std::vector<std::string> lines;  // "LOG: …" and "ERROR: …"
 };
 

@@ -19,6 +19,9 @@ class SdlHost : public HostOut {
   void log(const std::string& line, bool error) override;
   // As the window's close button: the frame loop ends after the quit steps.
   void leave() override;
+  // A desktop build is replaced by installing another: it never has a newer one waiting.
+  bool newVersionReady() const override { return false; }
+  void takeNewVersion() override {}
 
  private:
   std::string language_;

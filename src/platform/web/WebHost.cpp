@@ -12,6 +12,8 @@ EM_JS(void, jsOpenTab, (const char* url), { window.open(UTF8ToString(url), "_bla
 EM_JS(int, jsOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(char*, jsLanguage, (), { return allocateUTF8(navigator.language || "en"); });
 EM_JS(void, jsLeave, (), { FT.leave(); });
+EM_JS(int, jsNewVersionReady, (), { return FT.update.waiting ? 1 : 0; });
+EM_JS(void, jsTakeNewVersion, (), { FT.update.take(); });
 EM_JS(void, jsLog, (const char* line, int error), {
   const text = UTF8ToString(line);
   if (error) console.error(text);
@@ -41,6 +43,10 @@ std::string WebHost::language() const {
 }
 
 void WebHost::leave() { jsLeave(); }
+
+bool WebHost::newVersionReady() const { return jsNewVersionReady() != 0; }
+
+void WebHost::takeNewVersion() { jsTakeNewVersion(); }
 
 void WebHost::log(const std::string& line, bool error) { jsLog(line.c_str(), error ? 1 : 0); }
 

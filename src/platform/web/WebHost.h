@@ -16,6 +16,9 @@ class WebHost : public HostOut {
   void log(const std::string& line, bool error) override;
   // The page goes back past the game's history entry (web/glue.js).
   void leave() override;
+  // The new build's service worker, waiting until the player takes it (web/glue.js).
+  bool newVersionReady() const override;
+  void takeNewVersion() override;
 };
 
 }  // namespace eng::web
