@@ -26,6 +26,7 @@ const FT = {
   },
 
   begin(x, y, w, h) {
+    if (!FT.painted) FT.firstFrame();
     const ctx = FT.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
@@ -233,7 +234,15 @@ const FT = {
       const A = FT.audio;
       let b = A.buffers.get(clip);
       if (b) return b;
-      b = null;
+      b = FT.fetchSounds().then(() => A.decode(clip));
+      b.catch(() => {});
+      A.buffers.set(clip, b);
+      return b;
+    },
+
+    decode(clip) {
+      const A = FT.audio;
+      let b = null;
       for (const ext of [".ogg", ".wav"]) {
         const path = `/assets/${clip}${ext}`;
         if (!Module.FS.analyzePath(path).exists) continue;
@@ -245,9 +254,7 @@ const FT = {
       if (!b) {
         console.error(`no sound file for "${clip}" in /assets`);
         b = Promise.reject(new Error("missing"));
-        b.catch(() => {});
       }
-      A.buffers.set(clip, b);
       return b;
     },
 
@@ -454,40 +461,152 @@ const FT = {
   // The game's fonts, loaded before the first text is drawn.
   async loadFonts() {
     const [metrics] = await Promise.all([
-      fetch("fonts/metrics.json").then((r) => r.json()),
-      ...[["game", "fonts/game.woff2"], ["fallback", "fonts/fallback.woff2"]].map(async ([family, url]) => {
-        const face = new FontFace(family, `url(${url})`);
+      fetch(FT.url("fonts/metrics.json")).then((r) => r.json()),
+      ...[["game", "fonts/game.woff2"], ["fallback", "fonts/fallback.woff2"]].map(async ([family, name]) => {
+        const face = new FontFace(family, `url(${FT.url(name)})`);
         document.fonts.add(await face.load());
       }),
     ]);
     FT.fontMetrics = metrics;
   },
 
+  // The build's files by their names in the sources, as web/pack.py published them (each
+  // under a name with its content's hash), and the sizes of the two big ones.
+  files: { names: {}, sizes: {} },
+  url: (name) => FT.files.names[name] || name,
+
+  // A file's bytes, each chunk counted as it arrives.
+  async download(name, counted) {
+    const r = await fetch(FT.url(name));
+    if (!r.ok) throw new Error(`cannot load ${name}: ${r.status}`);
+    const chunks = [];
+    let got = 0;
+    for (const reader = r.body.getReader(); ;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      counted((got += value.length));
+    }
+    const bytes = new Uint8Array(got);
+    chunks.reduce((at, c) => (bytes.set(c, at), at + c.length), 0);
+    return bytes.buffer;
+  },
+
+  // The loading screen (index.html) until the game's first frame: its bar follows the
+  // bytes of the module and the data.
+  loaded: {},
+  progress(name, bytes) {
+    const got = FT.loaded;
+    got[name] = bytes;
+    const total = (FT.files.sizes["firtree.wasm"] || 1) + (FT.files.sizes["firtree.data"] || 1);
+    const done = Math.min(100, Math.round((100 * Object.values(got).reduce((a, b) => a + b, 0)) / total));
+    const screen = document.getElementById("loading");
+    screen.querySelector(".bar div").style.width = `${done}%`;
+    screen.setAttribute("aria-valuenow", String(done));
+  },
+
+  addScript(name) {
+    const s = document.createElement("script");
+    s.src = FT.url(name);
+    s.async = false;
+    document.body.appendChild(s);
+  },
+
+  // After the first frame: the loading screen goes, the sounds come, and then the worker
+  // caches the build (from the HTTP cache: all of it is loaded by then).
+  painted: false,
+  firstFrame() {
+    FT.painted = true;
+    document.getElementById("loading").classList.add("gone");
+    FT.fetchSounds().then(() => FT.update.watch());
+  },
+
+  // The Ogg sounds, written into the packed assets once fetched: the first screens need none.
+  // Until then each is an empty file, so that the scene data finds it.
+  sounds: null,
+  soundNames: () => Object.keys(FT.files.names).filter((n) => n.startsWith("audio/")),
+  placeSounds() {
+    Module.FS.mkdirTree("/assets/audio");
+    for (const name of FT.soundNames()) Module.FS.writeFile(`/assets/${name}`, new Uint8Array(0));
+  },
+  fetchSounds() {
+    if (FT.sounds) return FT.sounds;
+    FT.sounds = Promise.all(FT.soundNames().map(async (name) => {
+      Module.FS.writeFile(`/assets/${name}`, new Uint8Array(await FT.download(name, () => {})));
+    })).catch((e) => console.error(`cannot load the sounds: ${e}`));
+    return FT.sounds;
+  },
+
+  // A new build: its worker waits (web/sw.js) until the player takes it from the title, so
+  // that no page runs on two builds' files.
+  update: {
+    waiting: null,
+    reloading: false,
+    async watch() {
+      if (!("serviceWorker" in navigator)) return;
+      const sw = navigator.serviceWorker;
+      sw.addEventListener("controllerchange", () => FT.update.reloading && location.reload());
+      const offer = (w) => {
+        if (sw.controller) FT.update.waiting = w;
+      };
+      try {
+        const reg = await sw.register("sw.js");
+        if (reg.waiting) offer(reg.waiting);
+        reg.addEventListener("updatefound", () => {
+          const w = reg.installing;
+          w?.addEventListener("statechange", () => w.state === "installed" && offer(w));
+        });
+        await reg.update();
+      } catch (e) {
+        console.log(`no news of a new version: ${e}`); // offline, say
+      }
+    },
+    take() {
+      const w = FT.update.waiting;
+      if (!w) return;
+      FT.update.reloading = true;
+      w.postMessage("take over");
+    },
+  },
+
+  // With its own progress, the page fetches the module and the data; the scripts that
+  // start them come once both are in.
   start() {
-    if ("serviceWorker" in navigator) navigator.serviceWorker.register("sw.js");
+    FT.files = JSON.parse(document.currentScript?.dataset.files || '{"names": {}, "sizes": {}}');
     FT.canvas = document.getElementById("game");
     FT.ctx = FT.canvas.getContext("2d", { alpha: false });
     FT.fit();
     const fonts = FT.loadFonts();
+    const big = ["firtree.wasm", "firtree.data"].map((n) => FT.download(n, (b) => FT.progress(n, b)));
+    for (const name of ["data.js", "firtree.js"]) fetch(FT.url(name)).catch(() => {}); // into the HTTP cache meanwhile
+    const waitFor = (what, promise, failure) => {
+      Module.addRunDependency(what);
+      promise.then(() => Module.removeRunDependency(what), (e) => {
+        console.error(`${failure}: ${e}`);
+        Module.removeRunDependency(what);
+      });
+    };
     window.Module = {
       canvas: FT.canvas,
+      locateFile: (path) => FT.url(path),
+      getPreloadedPackage: () => FT.dataPackage,
       preRun: [
-        () => {
-          Module.addRunDependency("fonts");
-          fonts.then(
-            () => Module.removeRunDependency("fonts"),
-            (e) => {
-              console.error(`cannot load the game's fonts: ${e}`);
-              Module.removeRunDependency("fonts");
-            },
-          );
-        },
+        () => waitFor("fonts", fonts, "cannot load the game's fonts"),
+        FT.placeSounds,
+        // Play scripts time the sounds from their files.
+        () => new URLSearchParams(location.search).has("play") && waitFor("sounds", FT.fetchSounds(), "no sounds"),
       ],
       onRuntimeInitialized: FT.listen,
       postRun: [() => (theModuleStarted = true)],
       print: (line) => console.log(line),
       printErr: (line) => console.error(line),
     };
+    Promise.all(big).then(([wasm, data]) => {
+      Module.wasmBinary = wasm;
+      FT.dataPackage = data;
+      FT.addScript("data.js");
+      FT.addScript("firtree.js");
+    }, (e) => console.error(`cannot load the game: ${e}`));
   },
 };
 

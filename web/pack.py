@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
-"""Stages the browser build's site: the packed assets (scene data, SVG pictures, Ogg
-sounds), the fonts subset to the game's own texts, the icons, the page, the manifest and
-a service worker that caches every file. Prints the byte count per kind, as stored and as
-web/serve.py sends it gzipped."""
+"""Stages the browser build's site: the packed assets (scene data and SVG pictures), the
+Ogg sounds (fetched after the first frame), the fonts subset to the game's own texts, the
+icons, the page, the manifest and a service worker that caches what the game needs.
+Every file but the page, the manifest and the worker is published under a name with its
+content's hash, so that one name never has two contents; the worker's cache is named by
+the whole build's content. Prints the byte count per kind, as stored and as web/serve.py
+sends it gzipped."""
 
 import argparse
 import gzip
 import hashlib
+import html
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
+import uuid
 from pathlib import Path
 
 from fontTools.ttLib import TTFont
@@ -20,8 +26,15 @@ from serve import gzip_worthy
 
 WEB = Path(__file__).resolve().parent
 PAGE_FILES = ["index.html", "glue.js", "store.js", "manifest.webmanifest"]
-ICON_ART = "art/frontend/title.svg"
+# Named as they are: the address the player keeps, and the files that say what is current.
+UNVERSIONED = {"index.html", "manifest.webmanifest", "sw.js"}
+# Only for installing: the worker leaves them to the network.
+NOT_CACHED = ("icons/icon-512", "screenshots/")
+ICON_ART = WEB / "icon.svg"  # the page's, not the game's: it stays out of the data
 ICON_SIZES = [192, 512]
+# The manifest's screenshots: (scene or view, file), taken by the desktop build's `shot`.
+SCREENSHOTS = [("TitleScene", "title"), ("room1", "room1")]
+SCREENSHOT_SIZE = (540, 960)
 
 
 def copy_if_newer(src: Path, dst: Path) -> None:
@@ -31,14 +44,14 @@ def copy_if_newer(src: Path, dst: Path) -> None:
     shutil.copy2(src, dst)
 
 
-def stage_data(assets: Path, built: Path, data: Path) -> None:
-    """Scene data and SVG pictures from the sources; the desktop build's Ogg sounds.
-    Files no longer in the sources leave the data too."""
+def stage_data(assets: Path, built: Path, data: Path, sounds: Path) -> None:
+    """Scene data and SVG pictures from the sources into the data; the desktop build's Ogg
+    sounds beside it, as files of their own. Files no longer in the sources leave too."""
     wanted = {data / src.relative_to(assets): src for src in assets.rglob("*") if src.suffix in (".json", ".svg")}
-    wanted.update({data / "audio" / ogg.name: ogg for ogg in (built / "audio").glob("*.ogg")})
+    wanted.update({sounds / ogg.name: ogg for ogg in (built / "audio").glob("*.ogg")})
     for dst, src in sorted(wanted.items()):
         copy_if_newer(src, dst)
-    for old in [p for p in data.rglob("*") if p.is_file() and p not in wanted]:
+    for old in [p for folder in (data, sounds) for p in folder.rglob("*") if p.is_file() and p not in wanted]:
         old.unlink()
 
 
@@ -70,46 +83,93 @@ def stage_fonts(built: Path, charset: Path, fonts: Path) -> None:
     subset_font(fallback_font, lacking, fonts / "fallback.woff2")
 
 
-def stage_icons(assets: Path, icons: Path) -> None:
-    """Home-screen icons: a square from the middle of the portrait title art."""
+def stage_icons(icons: Path) -> None:
+    """Home-screen icons from their own art: the tree and a fairy inside the middle 80 %,
+    which a launcher's mask keeps, on a sky that fills the square."""
     icons.mkdir(parents=True, exist_ok=True)
-    art = assets / ICON_ART
-    svg = art.read_text(encoding="utf-8")
-    head_end = svg.index(">")
-    square = svg[:head_end].replace('height="1920"', 'height="1080"').replace(
-        'viewBox="0 0 1080 1920"', 'viewBox="0 560 1080 1080"') + svg[head_end:]
-    source = icons / "icon.svg"
-    source.write_text(square, encoding="utf-8")
+    art = ICON_ART
     for size in ICON_SIZES:
         out = icons / f"icon-{size}.png"
         if out.exists() and out.stat().st_mtime >= art.stat().st_mtime:
             continue
-        subprocess.run(["rsvg-convert", "-w", str(size), str(source), "-o", str(out)], check=True)
-    source.unlink()
+        subprocess.run(["rsvg-convert", "-w", str(size), str(art), "-o", str(out)], check=True)
 
 
-def pack_data(data: Path, site: Path) -> None:
+def stage_screenshots(built: Path, shots: Path) -> None:
+    """The title and room 1 as the desktop build draws them, made small, for the install
+    dialog."""
+    shots.mkdir(parents=True, exist_ok=True)
+    firtree = built.parent / "firtree"
+    for scene, name in SCREENSHOTS:
+        out = shots / f"{name}.webp"
+        if out.exists() and out.stat().st_mtime >= firtree.stat().st_mtime:
+            continue
+        png = shots / f"{name}.png"
+        subprocess.run([str(firtree), "shot", scene, str(png), "--lang", "ja", "--seconds", "2"], check=True,
+                       capture_output=True)
+        w, h = SCREENSHOT_SIZE
+        subprocess.run(["cwebp", "-quiet", "-q", "80", "-resize", str(w), str(h), str(png), "-o", str(out)], check=True)
+        png.unlink()
+
+
+def pack_data(data: Path, stage: Path) -> None:
     packager = Path(os.environ.get("EMSCRIPTEN_ROOT", "/usr/share/emscripten")) / "tools" / "file_packager.py"
-    subprocess.run([sys.executable, str(packager), str(site / "firtree.data"), "--preload", f"{data}@/assets",
-                    f"--js-output={site / 'data.js'}", "--no-node"], check=True, capture_output=True)
+    subprocess.run([sys.executable, str(packager), str(stage / "firtree.data"), "--preload", f"{data}@/assets",
+                    f"--js-output={stage / 'data.js'}", "--no-node"], check=True, capture_output=True)
+    # The packager names each package with a random id: one from its content instead, so
+    # that the same sources make the same build.
+    loader = stage / "data.js"
+    same = str(uuid.UUID(bytes=hashlib.sha1((stage / "firtree.data").read_bytes()).digest()[:16]))
+    text = re.sub(r'"package_uuid": "[0-9a-f-]+"', f'"package_uuid": "{same}"', loader.read_text(encoding="utf-8"))
+    loader.write_text(text, encoding="utf-8")
 
 
-def write_service_worker(site: Path) -> list[Path]:
-    """The worker caches every file of the site, under a name that changes with them."""
-    files = sorted(p for p in site.rglob("*") if p.is_file() and p.name != "sw.js")
+def versioned_name(rel: str, content: bytes) -> str:
+    stem, dot, ext = rel.rpartition(".")
+    return f"{stem}.{hashlib.sha1(content).hexdigest()[:10]}.{ext}" if dot else rel
+
+
+def publish(stage: Path, site: Path) -> None:
+    """The site from the staged files: each under its versioned name; the page and the
+    manifest told those names; the worker told the files to cache and its version."""
+    names = {}
+    for f in sorted(p for p in stage.rglob("*") if p.is_file()):
+        rel = f.relative_to(stage).as_posix()
+        if rel not in UNVERSIONED:
+            names[rel] = versioned_name(rel, f.read_bytes())
+    wanted = set(names.values()) | UNVERSIONED
+    if site.exists():
+        for old in [p for p in site.rglob("*") if p.is_file() and p.relative_to(site).as_posix() not in wanted]:
+            old.unlink()
+    for rel, name in names.items():
+        copy_if_newer(stage / rel, site / name)
+    sizes = {rel: (stage / rel).stat().st_size for rel in ("firtree.wasm", "firtree.data")}
+    page = (stage / "index.html").read_text(encoding="utf-8")
+    page = page.replace('data-files=""', f'data-files="{html.escape(json.dumps({"names": names, "sizes": sizes}))}"')
+    for rel, name in names.items():
+        page = page.replace(f'"{rel}"', f'"{name}"')
+    (site / "index.html").write_text(page, encoding="utf-8")
+    manifest = (stage / "manifest.webmanifest").read_text(encoding="utf-8")
+    for rel, name in names.items():
+        manifest = manifest.replace(f'"{rel}"', f'"{name}"')
+    (site / "manifest.webmanifest").write_text(manifest, encoding="utf-8")
+    write_service_worker(site, ["./", "manifest.webmanifest"] + sorted(
+        n for n in names.values() if not n.startswith(NOT_CACHED)))
+
+
+def write_service_worker(site: Path, cached: list[str]) -> None:
+    """The worker caches what the game needs, under a name that changes with the site."""
     digest = hashlib.sha1()
-    for f in files:
+    for f in sorted(p for p in site.rglob("*") if p.is_file() and p.name != "sw.js"):
         digest.update(f.relative_to(site).as_posix().encode())
         digest.update(f.read_bytes())
-    names = ["./"] + [f.relative_to(site).as_posix() for f in files]
     template = (WEB / "sw.js").read_text(encoding="utf-8")
-    sw = template.replace("__VERSION__", digest.hexdigest()[:12]).replace("__FILES__", json.dumps(names))
+    sw = template.replace("__VERSION__", digest.hexdigest()[:12]).replace("__FILES__", json.dumps(cached))
     (site / "sw.js").write_text(sw, encoding="utf-8")
-    return files
 
 
-KINDS = [("wasm", (".wasm",)), ("script", (".js",)), ("data (scenes, pictures, sounds)", (".data",)),
-         ("fonts", (".woff2", ".json")), ("page and manifest", (".html", ".webmanifest")), ("icons", (".png",))]
+KINDS = [("wasm", (".wasm",)), ("script", (".js",)), ("data (scenes, pictures)", (".data",)), ("sounds", (".ogg",)),
+         ("fonts", (".woff2", ".json")), ("page and manifest", (".html", ".webmanifest")), ("icons and screenshots", (".png", ".webp"))]
 
 
 def sent_size(f: Path) -> int:
@@ -131,11 +191,11 @@ def report(site: Path) -> None:
     print(f"  {'first visit in all':34} {raw:>9} {sent:>9}")
 
 
-def report_data(data: Path) -> None:
-    kinds = {"scene data": (".json",), "pictures (SVG)": (".svg",), "sounds (Ogg)": (".ogg",)}
-    for name, exts in kinds.items():
-        size = sum(f.stat().st_size for f in data.rglob("*") if f.suffix in exts)
-        print(f"    {name:32} {size:>9} bytes")
+def report_data(data: Path, sounds: Path) -> None:
+    kinds = {"scene data": (data, ".json"), "pictures (SVG)": (data, ".svg"), "sounds (Ogg, after the first frame)": (sounds, ".ogg")}
+    for name, (folder, ext) in kinds.items():
+        size = sum(f.stat().st_size for f in folder.rglob(f"*{ext}"))
+        print(f"    {name:36} {size:>9} bytes")
 
 
 def main() -> int:
@@ -145,21 +205,22 @@ def main() -> int:
     ap.add_argument("--wasm", type=Path, required=True, help="the folder with firtree.js and firtree.wasm")
     ap.add_argument("--out", type=Path, required=True, help="the web build's folder")
     a = ap.parse_args()
-    site, data = a.out / "site", a.out / "data"
+    site, stage, data = a.out / "site", a.out / "stage", a.out / "data"
     assets = a.source / "assets"
-    stage_data(assets, a.built, data)
-    site.mkdir(parents=True, exist_ok=True)
-    stage_fonts(a.built, a.built.parent / "charset.txt", site / "fonts")
-    stage_icons(assets, site / "icons")
+    stage_data(assets, a.built, data, stage / "audio")
+    stage.mkdir(parents=True, exist_ok=True)
+    stage_fonts(a.built, a.built.parent / "charset.txt", stage / "fonts")
+    stage_icons(stage / "icons")
+    stage_screenshots(a.built, stage / "screenshots")
     for name in ("firtree.js", "firtree.wasm"):
-        copy_if_newer(a.wasm / name, site / name)
+        copy_if_newer(a.wasm / name, stage / name)
     for name in PAGE_FILES:
-        shutil.copy2(WEB / name, site / name)
-    pack_data(data, site)
-    write_service_worker(site)
+        shutil.copy2(WEB / name, stage / name)
+    pack_data(data, stage)
+    publish(stage, site)
     print(f"web build in {site}:")
     report(site)
-    report_data(data)
+    report_data(data, stage / "audio")
     return 0
 
 

@@ -1,28 +1,45 @@
-// Caches every file of the build on install, so that after one visit the game starts
-// and plays with the network off. The build writes the list and the version.
+// Caches what the game needs on install, so that after one visit the game starts and plays
+// with the network off. The build writes the list and the version (web/pack.py). Every file
+// but the page and the manifest is named by its content, so the HTTP cache already holds
+// what the page has just loaded and the install fetches nothing twice.
+//
+// A new build's worker waits: a page keeps the build it started with, and the title offers
+// the new one (the page posts "take over"). The cache of the build before stays, as a page
+// of it may still be open.
 const CACHE = "firtree-__VERSION__";
 const FILES = __FILES__;
 
 self.addEventListener("install", (event) => {
-  // Past the HTTP cache, which may still hold the files of an older build.
-  const fresh = FILES.map((f) => new Request(f, { cache: "reload" }));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+});
+
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     caches.keys()
-      .then((keys) => Promise.all(keys.filter((k) => k.startsWith("firtree-") && k !== CACHE).map((k) => caches.delete(k))))
+      .then((keys) => {
+        const others = keys.filter((k) => k.startsWith("firtree-") && k !== CACHE);
+        return Promise.all(others.slice(0, -1).map((k) => caches.delete(k)));
+      })
       .then(() => self.clients.claim()),
   );
 });
 
-// Cache first: the build's files never change under one version.
+// The page and the manifest from this build's cache; a file named by its content from
+// whichever build's cache has it (one name, one content); else the network.
+const VERSIONED = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
+
 self.addEventListener("fetch", (event) => {
-  if (event.request.method !== "GET") return;
-  event.respondWith(
-    caches.open(CACHE).then((cache) =>
-      cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request)),
-    ),
-  );
+  const request = event.request;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== location.origin) return;
+  const hit = request.mode === "navigate"
+    ? caches.open(CACHE).then((cache) => cache.match("./"))
+    : VERSIONED.test(url.pathname)
+      ? caches.match(request, { ignoreSearch: true })
+      : caches.open(CACHE).then((cache) => cache.match(request, { ignoreSearch: true }));
+  event.respondWith(hit.then((found) => found || fetch(request)));
 });

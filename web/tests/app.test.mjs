@@ -1,16 +1,25 @@
 // The game as an installed phone app: the back gesture, the loading screen, updates.
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
 import { after, before, test } from "node:test";
-import { launch, openPage, phone, serve, tap, untilScene, untilView } from "./browser.mjs";
+import { launch, openPage, phone, serve, site, tap, untilScene, untilView } from "./browser.mjs";
 
-let server, browser;
+const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+let server, browser, dir;
 before(async () => {
   server = await serve();
   browser = await launch();
+  dir = mkdtempSync(join(tmpdir(), "firtree-app-"));
 });
 after(async () => {
   await browser?.close();
   server?.close();
+  if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
 async function newGameToRoom1(page) {
@@ -48,4 +57,107 @@ test("back closes the close-up on top; where there is no way back it asks, no st
   await Promise.all([page.waitForURL("about:blank"), tap(page, "OnYes")]);
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+// Whether most of a screenshot is lit, read back in a blank page.
+async function lit(context, png) {
+  const page = await context.newPage();
+  const share = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const ctx = c.getContext("2d");
+    ctx.drawImage(img, 0, 0);
+    const px = ctx.getImageData(0, 0, img.width, img.height).data;
+    let on = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 40) on++;
+    return on / (px.length / 4);
+  }, png.toString("base64"));
+  await page.close();
+  return share;
+}
+
+test("on a slow line the loading screen is painted before the module starts", async () => {
+  const context = await browser.newContext(phone);
+  const page = await openPage(context);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  // 1.6 Mbit/s down, 150 ms.
+  await cdp.send("Network.emulateNetworkConditions",
+    { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 100000 });
+  const t = Date.now();
+  await page.goto(server.url, { waitUntil: "commit" });
+  await page.waitForTimeout(Math.max(0, 300 - (Date.now() - t)));
+  const shot = await page.screenshot();
+  assert.equal(await page.evaluate(() => !!window.firtree?.ready()), false, "the module has not started yet");
+  assert.ok((await lit(context, shot)) > 0.5, "the loading screen shows");
+  await untilScene(page, "SplashScene", 60000);
+  assert.equal(await page.evaluate(() => document.getElementById("loading").offsetParent), null, "and goes");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// The build's files, by the names the site serves them under.
+const filesOf = (folder) => new Set(readdirSync(folder, { recursive: true }).map((f) => `/${f}`));
+const loaded = (page) =>
+  page.evaluate(() => performance.getEntriesByType("resource").map((e) => new URL(e.name).pathname)
+    .filter((p) => /\.[0-9a-f]{10}\./.test(p)));
+
+test("an update from build A to B never mixes their files, keeps the progress, and the title offers it", async () => {
+  // B: the same sources with one scene changed, published by the same packer.
+  const source = join(dir, "source");
+  cpSync(join(root, "assets"), join(source, "assets"), { recursive: true });
+  const title = join(source, "assets", "scenes", "TitleScene.json");
+  writeFileSync(title, readFileSync(title, "utf8").replace("Fir Tree Fairies", "Fir Tree Fairies B"));
+  await promisify(execFile)("/usr/bin/python3", [join(root, "web", "pack.py"), "--source", source, "--built",
+    join(root, "build", "assets"), "--wasm", join(root, "build-web"), "--out", join(dir, "b")]);
+  const live = join(dir, "live");
+  cpSync(site, live, { recursive: true });
+  const a = filesOf(live), b = filesOf(join(dir, "b", "site"));
+  const onlyB = [...b].filter((f) => !a.has(f));
+  assert.ok(onlyB.some((f) => f.endsWith(".data")), "B has its own data");
+  const served = await serve({ folder: live });
+  try {
+    const context = await browser.newContext(phone);
+    const page = await openPage(context);
+    await page.goto(served.url);
+    await newGameToRoom1(page);
+    await tap(page, "Gotoroom2");
+    await untilView(page, "room2");
+    await page.waitForFunction(async () => !!navigator.serviceWorker.controller && (await navigator.serviceWorker.ready),
+      null, { polling: 100 });
+
+    // B is published; the player comes back to the page of A.
+    rmSync(live, { recursive: true });
+    cpSync(join(dir, "b", "site"), live, { recursive: true });
+    const onA = async () => assert.deepEqual((await loaded(page)).filter((f) => !a.has(f)), [], "only A's files in A's page");
+    await page.reload();
+    await untilScene(page, "TitleScene");
+    await page.waitForFunction(() => firtree.control("OnUpdate"), null, { polling: 100, timeout: 30000 }); // B waits
+    await onA();
+    // A plays on with B waiting, and keeps its progress.
+    await tap(page, "OnLoadBtn");
+    await untilView(page, "room2");
+    await tap(page, "Gotoroom1");
+    await untilView(page, "room1");
+    await onA();
+
+    // A reload stays on A while B waits; taking B from the title reloads on B alone.
+    await page.reload();
+    await untilScene(page, "TitleScene");
+    await onA();
+    await Promise.all([page.waitForEvent("framenavigated"), tap(page, "OnUpdate", 30000)]);
+    await page.waitForFunction(() => window.firtree && firtree.scene() === "TitleScene" && !firtree.control("OnUpdate"),
+      null, { polling: 100, timeout: 20000 });
+    const onB = await loaded(page);
+    assert.ok(onB.some((f) => onlyB.includes(f)), "the page runs on B");
+    assert.deepEqual(onB.filter((f) => !b.has(f)), [], "only B's files in B's page");
+    await tap(page, "OnLoadBtn");
+    await untilView(page, "room1");
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  } finally {
+    served.close();
+  }
 });

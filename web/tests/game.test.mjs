@@ -1,7 +1,7 @@
 // The game in a phone's browser: played by touch, continued after a reload, started
 // offline, and going on when storage is refused.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, test } from "node:test";
@@ -87,9 +87,10 @@ test("a hidden page pauses the game and its sound; shown again, both go on", asy
 });
 
 test("the server gzips a file for a browser that accepts it, plain for one that does not", async () => {
-  const wasm = readFileSync(join(site, "firtree.wasm"));
+  const name = readdirSync(site).find((f) => /^firtree\.[0-9a-f]+\.wasm$/.test(f));
+  const wasm = readFileSync(join(site, name));
   for (const [accept, encoding] of [["gzip, deflate", "gzip"], ["identity", null]]) {
-    const r = await fetch(`${server.url}firtree.wasm`, { headers: { "accept-encoding": accept } });
+    const r = await fetch(`${server.url}${name}`, { headers: { "accept-encoding": accept } });
     assert.equal(r.headers.get("content-encoding"), encoding);
     assert.equal(r.headers.get("content-type"), "application/wasm");
     assert.ok(Buffer.from(await r.arrayBuffer()).equals(wasm), `the bytes arrive whole (${accept})`);
