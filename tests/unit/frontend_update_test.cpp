@@ -1,11 +1,11 @@
 // The title's word that a new version is ready: once the browser has one, in the game's
 // language, with a control that takes it.
-#include "core_app.h"
 #include "frontend/UpdateNotice.h"
+#include "app_fixture.h"
 
 namespace {
 
-using UpdateTest = CoreApp;
+using UpdateTest = AppTest;
 
 TEST_F(UpdateTest, TheTitleOffersANewVersionOnceOneIsReadyInTheGamesLanguageAndItsControlTakesIt) {
   for (const char* lang : {"ja", "en"}) {
@@ -27,7 +27,7 @@ TEST_F(UpdateTest, TheTitleOffersANewVersionOnceOneIsReadyInTheGamesLanguageAndI
     rt->pointerUp({r.x + r.w / 2, r.y + r.h / 2});
     frames(1);
     EXPECT_TRUE(host.tookNewVersion);
-    rt.reset();
+    drop();
   }
 }
 
