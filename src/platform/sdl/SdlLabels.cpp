@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/label.h"
-#include "platform/linebreak.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 
@@ -39,10 +38,7 @@ SdlTexture* SdlLabels::label(const DrawCmd& c, const Letterbox& box, Rect* where
   SdlTexture* e = it != textures_.end() ? &it->second : make(c, key, px, wrapWidth);
   if (!e) return nullptr;
   e->lastUsed = clock_;
-  const Rect area = toOutput(c.rect, box);
-  *where = {area.x + alignOffset(c.align, area.w - static_cast<float>(e->w)),
-            area.y + alignOffset(c.valign, area.h - static_cast<float>(e->h)), static_cast<float>(e->w),
-            static_cast<float>(e->h)};
+  *where = placeLabel(c, toOutput(c.rect, box), static_cast<float>(e->w), static_cast<float>(e->h));
   return e;
 }
 
@@ -50,34 +46,31 @@ SdlTexture* SdlLabels::make(const DrawCmd& c, const std::string& key, int px, in
   TTF_Font* f = font(px);
   if (!f) return nullptr;
   const auto measure = [this, px](std::string_view s) { return lineWidth(std::string(s), px); };
-  std::vector<SDL_Surface*> lines;
-  int width = 0;
-  for (const std::string& line : breakLines(c.text, static_cast<float>(wrapWidth), measure)) {
-    SDL_Surface* s = line.empty() ? nullptr : renderLine(line, px);
-    if (s) width = std::max(width, s->w);
-    lines.push_back(s);
-  }
-  const int step = std::max(0, static_cast<int>(std::lround(TTF_FontLineSkip(f) * c.lineSpacing)));
-  const int height = step * static_cast<int>(lines.size() - 1) + TTF_FontHeight(f);
+  const LabelLayout l = layoutLabel(
+      c, wrapWidth, {static_cast<float>(TTF_FontLineSkip(f)), static_cast<float>(TTF_FontHeight(f))}, measure);
+  const int width = static_cast<int>(l.width), height = static_cast<int>(l.height);
   SdlTexture& e = textures_[key];
   SDL_Surface* block =
       width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
   if (block) {
     // White with no alpha under the glyphs, so that blending leaves no dark fringes.
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (!lines[i]) continue;
-      SDL_Rect at{static_cast<int>(alignOffset(c.align, static_cast<float>(width - lines[i]->w))),
-                  step * static_cast<int>(i), lines[i]->w, lines[i]->h};
-      SDL_BlitSurface(lines[i], nullptr, block, &at);
-    }
+    for (size_t i = 0; i < l.lines.size(); ++i)
+      blitLine(l.lines[i], px, block, l.lefts[i], l.step * static_cast<float>(i));
     e.tex = makeTexture(r_, block);
     e.w = width;
     e.h = height;
     SDL_FreeSurface(block);
   }
-  for (SDL_Surface* s : lines) SDL_FreeSurface(s);
   return &e;
+}
+
+void SdlLabels::blitLine(const std::string& line, int px, SDL_Surface* block, float x, float y) {
+  SDL_Surface* s = line.empty() ? nullptr : renderLine(line, px);
+  if (!s) return;
+  SDL_Rect at{static_cast<int>(x), static_cast<int>(y), s->w, s->h};
+  SDL_BlitSurface(s, nullptr, block, &at);
+  SDL_FreeSurface(s);
 }
 
 TTF_Font* SdlLabels::font(int px) { return openFont(fonts_, "fonts/game.otf", px); }

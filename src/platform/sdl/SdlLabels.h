@@ -1,4 +1,4 @@
-// The SDL renderer's labels: lines broken and laid out, rasterised with the game's font
+// The SDL renderer's labels: laid out by platform/label.h, rasterised with the game's font
 // and, for the characters it lacks, the fallback font; one texture per label, kept.
 #pragma once
 
@@ -46,6 +46,8 @@ class SdlLabels {
   std::vector<std::pair<std::string, TTF_Font*>> runs(const std::string& line, int px);
   float lineWidth(const std::string& line, int px);
   SDL_Surface* renderLine(const std::string& line, int px);
+  // Draws the line onto the block with its top left at (x, y).
+  void blitLine(const std::string& line, int px, SDL_Surface* block, float x, float y);
   void reportOnce(const std::string& what, const std::string& line);
 
   SDL_Renderer* r_;

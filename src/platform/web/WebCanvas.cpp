@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/label.h"
-#include "platform/linebreak.h"
 #include "platform/resources.h"
 
 namespace eng::web {
@@ -98,8 +97,7 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
     if (!place(c, box, p)) return s;
     const float overhang = static_cast<float>(p.px) / 2;
     r = {(p.left - box.x - overhang) / box.scale, (p.top - box.y - overhang) / box.scale,
-         (p.layout->width + 2 * overhang) / box.scale,
-         (p.step * static_cast<float>(p.layout->lines.size() - 1) + p.height + 2 * overhang) / box.scale};
+         (p.layout->width + 2 * overhang) / box.scale, (p.layout->height + 2 * overhang) / box.scale};
   }
   s.bounds = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
   if (c.kind == DrawCmd::Kind::Box && toByte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
@@ -107,54 +105,45 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   return s;
 }
 
-const WebCanvas::Layout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {
-  const std::string key = c.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap);
+const LabelLayout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {
+  const std::string key = c.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(wrap) + '\x1f' +
+                          static_cast<char>('0' + static_cast<int>(c.align)) + '\x1f' + std::to_string(c.lineSpacing);
   auto it = layouts_.find(key);
   if (it != layouts_.end()) return it->second;
-  Layout l;
   // Whole pixels, as the desktop's font engine measures: the canvas's fractions would
   // otherwise push a line that fits exactly onto the next.
   const auto measure = [px](std::string_view s) {
     return std::round(jsMeasure(s.data(), static_cast<int>(s.size()), px));
   };
-  l.lines = breakLines(c.text, static_cast<float>(wrap), measure);
-  for (const std::string& line : l.lines) {
-    l.widths.push_back(line.empty() ? 0 : measure(line));
-    l.width = std::max(l.width, l.widths.back());
-  }
-  return layouts_[key] = std::move(l);
+  const FontMetrics& m = metrics_;
+  const LineMetrics font{pixels(m.ascender - m.descender + m.lineGap, m.upem, px),
+                         pixels(m.ascender - m.descender, m.upem, px)};
+  return layouts_[key] = layoutLabel(c, wrap, font, measure);
 }
 
-// Lines one line skip apart, the block aligned in the label's rectangle, each line
-// aligned in the block: the desktop renderer's layout.
+// The block at whole output pixels, where the canvas draws glyphs crisp.
 bool WebCanvas::place(const DrawCmd& c, const Letterbox& box, Placed& out) {
   const auto [px, wrap] = labelSize(c, box.scale);
   if (c.text.empty() || px < 1) return false;
-  const Layout& l = layout(c, px, wrap);
+  const LabelLayout& l = layout(c, px, wrap);
   if (l.width <= 0) return false;
-  const FontMetrics& m = metrics_;
+  const Rect block = placeLabel(c, toOutput(c.rect, box), l.width, l.height);
   out.layout = &l;
   out.px = px;
-  out.ascent = pixels(m.ascender, m.upem, px);
-  out.height = pixels(m.ascender - m.descender, m.upem, px);
-  const float skip = pixels(m.ascender - m.descender + m.lineGap, m.upem, px);
-  out.step = std::max(0.0f, std::round(skip * c.lineSpacing));
-  const float blockH = out.step * static_cast<float>(l.lines.size() - 1) + out.height;
-  const Rect area = toOutput(c.rect, box);
-  out.left = std::round(area.x + alignOffset(c.align, area.w - l.width));
-  out.top = std::round(area.y + alignOffset(c.valign, area.h - blockH));
+  out.ascent = pixels(metrics_.ascender, metrics_.upem, px);
+  out.left = std::round(block.x);
+  out.top = std::round(block.y);
   return true;
 }
 
 void WebCanvas::drawLabel(const DrawCmd& c, const Letterbox& box) {
   Placed p;
   if (!place(c, box, p)) return;
-  const Layout& l = *p.layout;
+  const LabelLayout& l = *p.layout;
   for (size_t i = 0; i < l.lines.size(); ++i) {
     if (l.lines[i].empty()) continue;
-    const float x = p.left + std::round(alignOffset(c.align, l.width - l.widths[i]));
-    jsText(l.lines[i].c_str(), x, p.top + p.step * static_cast<float>(i) + p.ascent, p.px, c.color.r, c.color.g,
-           c.color.b, c.color.a);
+    jsText(l.lines[i].c_str(), p.left + l.lefts[i], p.top + l.step * static_cast<float>(i) + p.ascent, p.px, c.color.r,
+           c.color.g, c.color.b, c.color.a);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/damage.h"
+#include "platform/label.h"
 #include "platform/letterbox.h"
 
 namespace eng::web {
@@ -35,14 +36,9 @@ class WebCanvas : public PictureOut {
   struct FontMetrics {
     float upem = 1000, ascender = 800, descender = -200, lineGap = 0;
   };
-  struct Layout {
-    std::vector<std::string> lines;
-    std::vector<float> widths;
-    float width = 0;
-  };
-  struct Placed {  // a label's lines placed in output pixels
-    const Layout* layout = nullptr;
-    float left = 0, top = 0, step = 0, ascent = 0, height = 0;
+  struct Placed {  // a label's block placed in output pixels
+    const LabelLayout* layout = nullptr;
+    float left = 0, top = 0, ascent = 0;
     int px = 0;
   };
   void drawCmd(const DrawCmd& c, const Letterbox& box);
@@ -50,10 +46,10 @@ class WebCanvas : public PictureOut {
   void drawPixels(const DrawCmd& c, const Letterbox& box);
   bool place(const DrawCmd& c, const Letterbox& box, Placed& out);
   Shape shape(const DrawCmd& c, const Letterbox& box);
-  const Layout& layout(const DrawCmd& c, int px, int wrap);
+  const LabelLayout& layout(const DrawCmd& c, int px, int wrap);
 
   FontMetrics metrics_;
-  std::map<std::string, Layout> layouts_;
+  std::map<std::string, LabelLayout> layouts_;
   Repaint repaint_;
   bool whole_ = true;
 };
