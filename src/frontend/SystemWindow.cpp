@@ -54,6 +54,8 @@ void SystemWindow::Start() {
 
 void SystemWindow::Update() {
   const bool japanese = Global::instance && Global::instance->jpn;
+  if (shownJapanese_ == japanese) return;
+  shownJapanese_ = japanese;
   showChoice(jpn, japanese);
   showChoice(eng, !japanese);
 }

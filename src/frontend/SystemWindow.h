@@ -1,6 +1,8 @@
 // The settings window: language, effect and music switches, music volume, privacy policy.
 #pragma once
 
+#include <optional>
+
 #include "platform/engine.h"
 
 class SystemWindow : public eng::Behaviour {
@@ -30,4 +32,9 @@ class SystemWindow : public eng::Behaviour {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // The language the two choices show; written again only when it changes, so that a
+  // still frame touches no picture.
+  std::optional<bool> shownJapanese_;
 };

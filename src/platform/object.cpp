@@ -14,6 +14,16 @@ void reportStaleHandle(const char* type) {
   else std::cerr << "ERROR: " << line << "\n";
 }
 
+void markChanged() {
+  if (Runtime* rt = Runtime::current()) rt->markChanged();
+}
+
+namespace {
+void markTreeChanged() {
+  if (Runtime* rt = Runtime::current()) rt->markTreeChanged();
+}
+}  // namespace
+
 GameObject* Obj::get() const {
   auto s = p_.lock();
   return s && !s->destroyed() ? s.get() : nullptr;
@@ -68,11 +78,15 @@ void Obj::SetLocalPosition(Vec2 p) const {
   if (GameObject* o = get()) {
     o->rect.x = p.x;
     o->rect.y = p.y;
+    markChanged();
   }
 }
 
 void Obj::SetLocalScale(Vec2 s) const {
-  if (GameObject* o = get()) o->scale = s;
+  if (GameObject* o = get()) {
+    o->scale = s;
+    markChanged();
+  }
 }
 
 Obj Component::gameObject() const { return owner_ ? owner_->handle() : Obj(); }
@@ -83,10 +97,17 @@ bool GameObject::activeInHierarchy() const {
   return true;
 }
 
+void GameObject::setActiveRaw(bool a) {
+  if (active_ == a) return;
+  active_ = a;
+  markTreeChanged();
+}
+
 void GameObject::addChild(const std::shared_ptr<GameObject>& child) {
   child->removeFromParent();
   child->parent_ = this;
   children_.push_back(child);
+  markTreeChanged();
 }
 
 void GameObject::removeFromParent() {
@@ -94,21 +115,25 @@ void GameObject::removeFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove_if(sib.begin(), sib.end(), [this](auto& c) { return c.get() == this; }), sib.end());
   parent_ = nullptr;
+  markTreeChanged();
 }
 
 void GameObject::addComponent(const std::shared_ptr<Component>& c) {
   c->owner_ = this;
   components_.push_back(c);
+  markTreeChanged();
 }
 
 void GameObject::removeComponent(Component* c) {
   components_.erase(std::remove_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; }),
                     components_.end());
+  markTreeChanged();
 }
 
 void GameObject::markDestroyed() {
   destroyed_ = true;
   for (auto& c : children_) c->markDestroyed();
+  markTreeChanged();
 }
 
 std::shared_ptr<Component> GameObject::findByType(const std::string& type) const {

@@ -27,9 +27,15 @@ class RefBase {
 // stand-in, so that a stale reference shows.
 void reportStaleHandle(const char* type);
 
+// Tells the running app that what it draws may have changed: its next frame builds the
+// draw list again. The setters of the tree, of an object's place and of a widget reached
+// through a handle call it; a frame after none of them builds nothing.
+void markChanged();
+
 // A handle to a widget component. Once the component (or its object) is destroyed the
 // handle reads as gone; `->` on a gone handle reaches a harmless stand-in, so a write
-// through a stale reference does nothing instead of crashing. Game behaviours refer to
+// through a stale reference does nothing instead of crashing. `->` may write, so it marks
+// the frame changed (markChanged). Game behaviours refer to
 // other behaviours by plain pointers taken on their first frame, never through Ref.
 template <class T>
 class Ref : public RefBase {
@@ -39,7 +45,10 @@ class Ref : public RefBase {
   T* get() const { return static_cast<T*>(component()); }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
-    if (T* t = get()) return t;
+    if (T* t = get()) {
+      markChanged();
+      return t;
+    }
 #ifndef NDEBUG
     static const bool reported = (reportStaleHandle(T::kType), true);
     (void)reported;
@@ -112,7 +121,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void removeFromParent();
   void addComponent(const std::shared_ptr<Component>& c);
   void removeComponent(Component* c);
-  void setActiveRaw(bool a) { active_ = a; }
+  void setActiveRaw(bool a);
   void markPendingDestroy() { pendingDestroy_ = true; }
   void markDestroyed();
 

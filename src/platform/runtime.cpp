@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -92,6 +93,7 @@ Obj Runtime::instantiate(const TemplatePtr& t) {
   if (!t) return {};
   auto built = loader_.build(*t);
   for (auto& r : built) roots_.push_back(r);
+  markTreeChanged();
   for (auto& r : built) awakeTree(*r);
   // A few are enough: without a back end that asks, nobody takes them.
   constexpr size_t kKept = 8;
@@ -133,12 +135,14 @@ void Runtime::setParent(GameObject& child, GameObject* parent) {
   child.removeFromParent();
   if (parent) parent->addChild(keep);
   else roots_.push_back(keep);
+  markTreeChanged();
 }
 
 void Runtime::destroy(const Obj& o) {
   GameObject* g = o.get();
   if (!g || g->pendingDestroy()) return;
   g->markPendingDestroy();
+  markChanged();  // drawn no more from this frame on
   pendingDestroy_.push_back(o.lock());
 }
 
@@ -216,17 +220,11 @@ std::vector<Component*> Runtime::components(const std::string& type) const {
 }
 
 namespace {
-// Calls fn on each component of type T whose object is active, in tree order. The list is
-// taken first and each entry checked again right before its call, as an earlier call may
-// destroy, hide or create objects; what it creates waits for the next visit.
+// Calls fn on each component of the list (one phase's, taken when it began) whose object is
+// still active, in tree order. Each entry is checked again right before its call, as an
+// earlier call may destroy, hide or create objects; what it creates waits for the next visit.
 template <class T, class F>
-void eachActive(const std::vector<std::shared_ptr<GameObject>>& roots, const F& fn) {
-  std::vector<std::weak_ptr<Component>> list;
-  for (auto& r : roots)
-    look(*r, true, [&](GameObject& o) {
-      for (auto& c : o.components())
-        if (dynamic_cast<T*>(c.get())) list.push_back(c);
-    });
+void eachActive(const std::vector<std::weak_ptr<Component>>& list, const F& fn) {
   for (auto& w : list) {
     auto keep = w.lock();  // the call may remove its own component
     if (!keep || !keep->owner() || !keep->owner()->activeInHierarchy()) continue;
@@ -235,8 +233,33 @@ void eachActive(const std::vector<std::shared_ptr<GameObject>>& roots, const F& 
 }
 }  // namespace
 
+// What the phases visit: behaviours and animators on active objects, audio sources on all.
+// Taken again only after the tree changed, not at every phase of every frame.
+const Runtime::PhaseLists& Runtime::phaseLists() {
+  if (!treeChanged_) return lists_;
+  treeChanged_ = false;
+  auto behaviours = std::make_shared<std::vector<std::weak_ptr<Component>>>();
+  auto animators = std::make_shared<std::vector<std::weak_ptr<Component>>>();
+  auto audioSources = std::make_shared<std::vector<std::weak_ptr<Component>>>();
+  for (auto& r : roots_) {
+    look(*r, true, [&](GameObject& o) {
+      for (auto& c : o.components()) {
+        if (dynamic_cast<Behaviour*>(c.get())) behaviours->push_back(c);
+        else if (dynamic_cast<Animator*>(c.get())) animators->push_back(c);
+      }
+    });
+    look(*r, false, [&](GameObject& o) {
+      for (auto& c : o.components())
+        if (dynamic_cast<AudioSource*>(c.get())) audioSources->push_back(c);
+    });
+  }
+  lists_ = {std::move(behaviours), std::move(animators), std::move(audioSources)};
+  return lists_;
+}
+
 void Runtime::eachBehaviour(Stage stage, const std::function<void(Behaviour&)>& fn) {
-  eachActive<Behaviour>(roots_, [&](Behaviour& b) {
+  const Visits list = phaseLists().behaviours;
+  eachActive<Behaviour>(*list, [&](Behaviour& b) {
     if (!b.awoken) return;
     if (stage == Stage::Unstarted && b.started) return;
     if (stage == Stage::Started && !b.started) return;
@@ -363,6 +386,7 @@ void Runtime::processInput() {
   if (keyWentDown(Key::Escape)) goBack();
   auto events = std::move(pointerQueue_);
   pointerQueue_.clear();
+  if (!events.empty()) markChanged();  // a control's pressed look, a slider's drag
   for (auto& e : events) {
     if (e.kind == PendingPointer::Down) {
       if (auto* old = dynamic_cast<Button*>(pressed_.lock().get())) old->pressed = false;
@@ -468,10 +492,12 @@ void Runtime::frame(float dt) {
   runUpdates();
   runTimers();
   runAnimators();
-  for (auto* c : components("AudioSource")) {
-    auto* src = static_cast<AudioSource*>(c);
-    audio_.setVolume(src->id(), src->volume);
-  }
+  const Visits sources = phaseLists().audioSources;
+  for (auto& w : *sources)
+    if (auto c = w.lock(); c && c->owner() && !c->owner()->destroyed()) {
+      auto* src = static_cast<AudioSource*>(c.get());
+      audio_.setVolume(src->id(), src->volume);
+    }
   draw();
   endOfFrame();
   flushStore();
@@ -515,7 +541,8 @@ void Runtime::runTimers() {
 
 void Runtime::runAnimators() {
   animating_ = ads_->showing() || !delayed_.empty();
-  eachActive<Animator>(roots_, [&](Animator& a) {
+  const Visits list = phaseLists().animators;
+  eachActive<Animator>(*list, [&](Animator& a) {
     a.advance(dt_);
     if (a.clip && a.speed != 0 && (a.clip->loop || a.time < a.clip->length)) animating_ = true;
   });
@@ -565,7 +592,7 @@ void Runtime::drawObject(const GameObject& o, float alpha, int layer) {
 }
 
 void Runtime::guiDraw(Rect r, const Texture2D& t) {
-  if (!inGui_ || guiColor.a <= 0) return;  // a spent fade draws nothing and changes no frame
+  if (!guiTarget_ || guiColor.a <= 0) return;  // a spent fade draws nothing and changes no frame
   DrawCmd c;
   c.kind = DrawCmd::Kind::Pixels;
   c.rect = r;
@@ -573,21 +600,40 @@ void Runtime::guiDraw(Rect r, const Texture2D& t) {
   c.pixelsW = t.width();
   c.pixelsH = t.height();
   c.pixels = t.pixels();
-  drawList_.push_back(std::move(c));
+  guiTarget_->push_back(std::move(c));
 }
 
-void Runtime::draw() {
-  lastDrawList_ = std::move(drawList_);
-  drawList_.clear();
+void Runtime::buildObjectList() {
+  ++drawListBuilds_;
   layers_.clear();
   for (auto& r : roots_) drawObject(*r, 1, 0);
-  for (auto& [layer, cmds] : layers_) drawList_.insert(drawList_.end(), cmds.begin(), cmds.end());
-  inGui_ = true;
+  std::vector<DrawCmd> cmds;
+  for (auto& [layer, layerCmds] : layers_) std::move(layerCmds.begin(), layerCmds.end(), std::back_inserter(cmds));
+  layers_.clear();
+  if (cmds == objectCmds_) return;
+  objectCmds_ = std::move(cmds);
+  drawChanged_ = true;
+}
+
+// The objects' part is built only when a setter marked a change since the last frame; the
+// immediate GUI (a fade's Update moves it without a setter) and the ads every frame, as
+// they are small.
+void Runtime::draw() {
+  drawChanged_ = false;
+  if (std::exchange(changed_, false)) buildObjectList();
+  std::vector<DrawCmd> overlay;
+  guiTarget_ = &overlay;
   eachBehaviour(Stage::Started, [](Behaviour& b) { b.OnGUI(); });
-  inGui_ = false;
+  guiTarget_ = nullptr;
   guiColor = {1, 1, 1, 1};
-  ads_->draw(drawList_);
-  drawChanged_ = drawList_ != lastDrawList_;
+  ads_->draw(overlay);
+  if (overlay != overlayCmds_) {
+    overlayCmds_ = std::move(overlay);
+    drawChanged_ = true;
+  }
+  if (!drawChanged_) return;
+  drawList_ = objectCmds_;
+  drawList_.insert(drawList_.end(), overlayCmds_.begin(), overlayCmds_.end());
 }
 
 void Runtime::endOfFrame() {

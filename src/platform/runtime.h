@@ -63,6 +63,14 @@ class Runtime {
   // What the last frame drew, and whether anything changed since the frame before.
   const std::vector<DrawCmd>& drawList() const { return drawList_; }
   bool drawChanged() const { return drawChanged_; }
+  // The dirty marks, set by the engine's setters (markChanged in object.h): the next frame
+  // builds the objects' part of its draw list again; with the tree's, it also takes the
+  // lists of what each phase visits anew. Without either a frame only runs the behaviours'
+  // steps and the immediate GUI.
+  void markChanged() { changed_ = true; }
+  void markTreeChanged() { changed_ = treeChanged_ = true; }
+  // How many frames built the objects' draw list, for tests.
+  int drawListBuilds() const { return drawListBuilds_; }
   // True while something moves by itself (animators, fades, ad countdown).
   bool animating() const { return animating_; }
   // The pictures of the views that the controls of the templates created since the last
@@ -140,6 +148,12 @@ class Runtime {
   // Which awoken behaviours a phase visits: those waiting for Start, those past it, or all.
   enum class Stage { Unstarted, Started, Any };
   void eachBehaviour(Stage stage, const std::function<void(Behaviour&)>& fn);
+  using Visits = std::shared_ptr<const std::vector<std::weak_ptr<Component>>>;
+  struct PhaseLists {
+    Visits behaviours, animators, audioSources;
+  };
+  const PhaseLists& phaseLists();
+  void buildObjectList();
   void drawObject(const GameObject& o, float alpha, int layer);
   GameObject* graphicAt(Vec2 p) const;
 
@@ -161,13 +175,17 @@ class Runtime {
   std::vector<std::pair<Key, bool>> keyQueue_;
   std::vector<Key> held_, down_;
   std::weak_ptr<Component> pressed_;  // the Button a press went to
-  std::vector<DrawCmd> drawList_, lastDrawList_;
+  std::vector<DrawCmd> drawList_;
+  std::vector<DrawCmd> objectCmds_, overlayCmds_;  // the objects' part; OnGUI's and the ads'
+  std::vector<DrawCmd>* guiTarget_ = nullptr;      // where guiDraw puts its commands
+  PhaseLists lists_;
   std::vector<std::string> createdTemplates_;  // since the last picturesToPrefetch
   std::map<std::string, std::vector<std::string>> picturesAround_;  // by template name
   std::map<int, std::vector<DrawCmd>> layers_;  // this frame's drawing, by layer
   bool drawChanged_ = true;
+  bool changed_ = true, treeChanged_ = true;
+  int drawListBuilds_ = 0;
   bool animating_ = false;
-  bool inGui_ = false;
   double time_ = 0;
   float dt_ = 0;
   int frames_ = 0;

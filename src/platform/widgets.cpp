@@ -53,6 +53,7 @@ void Slider::SetValue(float v) {
   v = std::clamp(v, minValue, maxValue);
   if (v == value) return;
   value = v;
+  markChanged();
   if (Runtime* rt = Runtime::current()) rt->fireBindings(onValueChanged, Arg(value));
 }
 
@@ -159,7 +160,8 @@ void Animator::advance(float dt) {
   GameObject& self = *owner();
   std::shared_ptr<const AnimationClip> keep = clip;  // an event may remove this animator
   for (auto& tr : keep->tracks) applyTrack(self, tr, time);
-  if (time == before) return;
+  if (time == before) return;  // the tracks wrote what they wrote the last time
+  markChanged();
   Runtime* rt = Runtime::current();
   for (auto& ev : keep->events) {
     const bool passed = time >= before ? (ev.time > before && ev.time <= time) || (before == 0 && ev.time == 0)

@@ -392,6 +392,42 @@ TEST_F(EngineTest, AFrameIsPresentedWhenAnyDrawnPropertyChanged) {
   EXPECT_TRUE(rt->drawChanged());
 }
 
+// A frame after no setter builds no draw list (the behaviours' steps still run); each
+// setter makes the next frame build it and present the change.
+TEST_F(EngineTest, AStillFrameBuildsNothingAndEverySetterPaintsTheNextFrame) {
+  file("scenes/S", R"({"name": "S", "children": [
+      {"name": "a", "rect": [0, 0, 100, 100], "components": [{"type": "Image"}, {"type": "Button"}]},
+      {"name": "t", "rect": [0, 200, 100, 100], "components": [{"type": "Probe"}, {"type": "Text", "text": "x"}]},
+      {"name": "b", "rect": [200, 0, 100, 100], "components": [{"type": "Image", "color": "#ff0000"}]}]})");
+  const std::vector<std::pair<const char*, std::function<void(Runtime&)>>> setters = {
+      {"a widget written through its handle", [](Runtime& r) { r.find("b").GetComponent<Image>()->color = {0, 1, 0, 1}; }},
+      {"a text", [](Runtime& r) { r.find("t").GetComponent<Text>()->text = "y"; }},
+      {"SetLocalPosition", [](Runtime& r) { r.find("b").SetLocalPosition({300, 0}); }},
+      {"SetLocalScale", [](Runtime& r) { r.find("b").SetLocalScale({2, 2}); }},
+      {"SetActive", [](Runtime& r) { r.find("b").SetActive(false); }},
+      {"SetParent", [](Runtime& r) { r.find("b").SetParent(r.find("a")); }},
+      {"Destroy", [](Runtime& r) { r.find("b").Destroy(); }},
+      {"a press (the pressed look)", [](Runtime& r) { r.pointerDown({50, 50}); }},
+  };
+  for (const auto& [what, set] : setters) {
+    SCOPED_TRACE(what);
+    launch("S");
+    rt->frame(0.1f);
+    rt->frame(0.1f);
+    const std::vector<DrawCmd> before = rt->drawList();
+    const int builds = rt->drawListBuilds();
+    take();
+    rt->frame(0.1f);
+    EXPECT_EQ(rt->drawListBuilds(), builds) << "a still frame built its draw list";
+    EXPECT_FALSE(rt->drawChanged());
+    EXPECT_EQ(take(), (std::vector<std::string>{"t.Update", "t.OnGUI"}));  // the game's steps go on
+    set(*rt);
+    rt->frame(0.1f);
+    EXPECT_TRUE(rt->drawChanged());
+    EXPECT_NE(rt->drawList(), before);
+  }
+}
+
 // A write through a stale handle lands on a stand-in, never on a live component, in every
 // build; debug builds also report it, once per type.
 TEST_F(EngineTest, AStaleHandleReadsAsGoneAndIsReportedOncePerTypeInDebugBuilds) {
