@@ -1,7 +1,21 @@
-// What a back end (SDL2, browser, headless) does for the runtime: the picture, the sound
-// and the host. A back end's driver also runs the frame loop with the pieces of
-// platform/driver.h (frame pacing, pointer routing, pause); each back end's header says
-// which of these it implements and what it lacks.
+// What a back end (SDL2, browser, headless) does for the runtime. Each back end's driver
+// header (sdl/Window.h, web/WebApp.h, headless/HeadlessApp.h) opens with this list and says
+// what it implements of it and what it lacks.
+//  1. Picture (PictureOut below): the draw list on the output, repainting only what
+//     changed and everything after invalidate(); decoding ahead the pictures the next
+//     views draw.
+//  2. Sound (AudioOut): one-shots and looping sources; all held in the background.
+//  3. Host (HostOut): the store page (only what openableURL allows), online state,
+//     language, log lines, leaving the game.
+//  4. Store: where the save store lives, a file (PrefStore's own) or a StoreMedium.
+//  5. Frame loop, with platform/driver.h: frames at the game's rate (FramePacer) and in
+//     step with the display when the game asks (vsync); a frame drawn only when its list
+//     changed (Runtime::drawChanged).
+//  6. Input: pointers through PointerRouter (one press at a time, none in the bars), keys
+//     (Escape, the back gesture) through Runtime::keyDown and keyUp.
+//  7. Life cycle: the first scene (Runtime::start), pausing in the background
+//     (PauseSwitch), the quit steps (Runtime::quit) when the player or the system ends the
+//     app.
 #pragma once
 
 #include <algorithm>

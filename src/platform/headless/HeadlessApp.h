@@ -1,7 +1,18 @@
 // The headless driver: the game with no window and no device, frame by frame on a
-// virtual clock that moves the game and its sounds together, drawing into the headless
-// picture. Play scripts, pictures, the shield check, the fuzz targets and the tests all
-// run the game through it.
+// virtual clock that moves the game and its sounds together. Play scripts, pictures, the
+// shield check, the fuzz targets and the tests all run the game through it.
+// Of platform/backend.h it implements:
+//  1. picture: HeadlessPicture keeps the list drawn and the names to decode ahead;
+//  2. sound: HeadlessAudio records what plays, on the virtual clock;
+//  3. host: HeadlessHost records log lines and addresses, with a language and online
+//     state set by the caller;
+//  4. store: a file, none (an empty path), or a StoreMedium the caller gives the store;
+//  5. frame loop: frames(), steps of 0.1 s by default;
+//  6. input: the caller's taps and keys, straight to the runtime in canvas pixels;
+//  7. life cycle: start(), pause(), quit().
+// It lacks pictures (nothing is rasterised; `firtree shot` takes them through
+// platform/picture.h), vsync, decoding ahead (nothing to act on) and pointer routing
+// (there are no bars and one pointer).
 #pragma once
 
 #include <string>

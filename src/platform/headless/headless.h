@@ -1,8 +1,6 @@
-// The headless back end, for tests and tools: no window, no device; everything is
-// recorded. Implements platform/backend.h: the picture (HeadlessPicture keeps the list
-// drawn), the sound (HeadlessAudio, on a clock of its own), the host (HeadlessHost).
-// Lacks pictures (nothing is rasterised: `firtree shot` takes them through
-// platform/picture.h), vsync and decoding ahead (both have nothing to act on).
+// The headless back end's picture, sound and host, for tests and tools: no window, no
+// device; everything is recorded. headless/HeadlessApp.h, the driver, lists what of
+// platform/backend.h they implement and lack.
 #pragma once
 
 #include <map>

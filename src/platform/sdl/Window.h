@@ -1,9 +1,14 @@
 // The SDL2 back end: the game in a window (desktop) or full screen (phones).
-// Implements all of platform/backend.h: the picture (sdl/Renderer, which decodes the next
-// views' pictures ahead on a thread), the sound (sdl/SdlAudio, silent without a device),
-// the host (sdl/SdlHost). Its loop paces frames at the game's rate, takes vsync as the
-// game sets it, draws only when something changed, and routes mouse and fingers.
-// Lacks nothing of the contract.
+// Of platform/backend.h it implements all:
+//  1. picture: sdl/Renderer, which repaints what changed and decodes ahead on a thread;
+//  2. sound: sdl/SdlAudio (silent without an audio device);
+//  3. host: sdl/SdlHost;
+//  4. store: a file, store.json in the platform's preference folder unless given;
+//  5. frame loop: paced at the game's rate, vsync as the game sets it;
+//  6. input: the mouse and fingers, Escape and the phone's back key;
+//  7. life cycle: paused when minimised or sent to the background; the quit steps when
+//     the window closes, on a hang-up or quit signal, and when the display is lost.
+// It lacks nothing of the list.
 #pragma once
 
 #include <string>

@@ -1,10 +1,15 @@
-// The browser back end: the game in a page, frames from requestAnimationFrame at the
-// game's own rate, drawing only when something changed; pointer, keys and page
-// visibility in.
-// Implements platform/backend.h: the picture (web/WebCanvas), the sound (web/WebAudio,
-// silent until the first tap), the host (web/WebHost), and the store in the page's
-// storage (web/WebStore). Lacks vsync (the browser paces frames to the display, whatever
-// the game sets) and decoding ahead (the browser decodes a picture when first drawn).
+// The browser back end: the game in a page, frames from requestAnimationFrame.
+// Of platform/backend.h it implements:
+//  1. picture: web/WebCanvas, which repaints what changed;
+//  2. sound: web/WebAudio (silent until the first tap, or without WebAudio);
+//  3. host: web/WebHost;
+//  4. store: a StoreMedium in the page's IndexedDB (web/WebStore);
+//  5. frame loop: the game's rate, asking for no animation frame between its frames;
+//  6. input: the page's primary pointer, Escape and the back gesture;
+//  7. life cycle: paused while the page is hidden, which also writes the store.
+// It lacks vsync (the browser paces its frames to the display, whatever the game sets),
+// decoding ahead (the browser decodes a picture when it is first drawn) and the quit steps
+// (a page that goes away is only hidden first).
 #pragma once
 
 #include <string>
