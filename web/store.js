@@ -23,6 +23,7 @@ FT.store = {
   lost: false, // another tab took the game over: this one never writes again
   persistAsked: false,
   release: null,
+  opening: null, // the database opening again after it was cleared
 
   ja: () => /^ja\b/i.test(navigator.language || ""),
 
@@ -38,9 +39,34 @@ FT.store = {
     const r = indexedDB.open(FT.store.DB, 1);
     r.onupgradeneeded = () => r.result.createObjectStore("store");
     const db = await FT.store.request(r);
-    // A newer version of the page wants the database: this one lets go.
-    db.onversionchange = () => db.close();
+    // The player cleared the site's data (or the browser closed the database): the store
+    // is empty now, and the next save after the database opens again writes it afresh.
+    db.onversionchange = () => {
+      db.close();
+      FT.store.reopen(db);
+    };
+    db.onclose = () => FT.store.reopen(db);
     return db;
+  },
+
+  reopen(db) {
+    const S = FT.store;
+    if (S.db !== db) return;
+    S.db = null;
+    S.current = S.committed = null;
+    S.reconnect();
+  },
+
+  // Opens the database again; a save meanwhile, or after a failed try, tries once more.
+  reconnect() {
+    const S = FT.store;
+    if (S.opening) return;
+    S.opening = S.open()
+      .then(
+        (fresh) => (S.db = fresh),
+        (e) => console.error(`cannot open the browser's storage again: ${e}`),
+      )
+      .finally(() => (S.opening = null));
   },
 
   // Writes `entries` (key → text) in one transaction; resolves once it is on disk.
@@ -110,7 +136,11 @@ FT.store = {
   write(text, self) {
     const S = FT.store;
     if (S.lost) return "the game is played in another tab";
-    if (!S.db) return S.refused || "no storage";
+    if (S.refused) return S.refused;
+    if (!S.db) {
+      S.reconnect();
+      return "the browser's storage was cleared";
+    }
     const backup = S.current;
     const entries = backup === null ? { main: text } : { main: text, backup };
     let written;

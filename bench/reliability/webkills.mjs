@@ -5,83 +5,15 @@
 //   WEBKILLS (100) kills in all, WEBKILLS_JOBS (3) browsers at once, WEBKILLS_MAX_S (5)
 //   seconds of play at most before a kill. FIRTREE_WEB_SITE: the site (an older build
 //   for the figures before: its store in localStorage, a save done when setItem returns).
-import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { fileURLToPath } from "node:url";
-import { browserArgs, chromiumPath, serve, storeInPage } from "../../web/tests/browser.mjs";
+import { join } from "node:path";
+import { serve } from "../../web/tests/browser.mjs";
+import { act, launchOwn, steps, storedText } from "./webplay.mjs";
 
-const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
-const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
 const KILLS = Number(process.env.WEBKILLS || 100);
 const JOBS = Number(process.env.WEBKILLS_JOBS || 3);
 const MAX_S = Number(process.env.WEBKILLS_MAX_S || 5);
-
-// The walkthrough as actions: [kind, arg].
-const steps = readFileSync(join(root, "tests", "play", "walkthrough.steps"), "utf8")
-  .split("\n")
-  .map((l) => l.trim().split(/\s+/))
-  .filter(([kind]) => ["tap", "select", "wait", "until-view"].includes(kind))
-  .map(([kind, arg]) => [kind, kind === "tap" ? arg.split(".").pop() : arg]);
-
-async function launch(profile) {
-  const root = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-  const proc = spawn(chromiumPath(), [...browserArgs, ...root, "--headless=new", `--user-data-dir=${profile}`,
-    "--remote-debugging-port=0", "about:blank"], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
-  const ws = await new Promise((found, fail) => {
-    let err = "";
-    proc.stderr.on("data", (d) => {
-      err += d;
-      const m = /DevTools listening on (ws:\S+)/.exec(err);
-      if (m) found(m[1]);
-    });
-    proc.on("exit", () => fail(new Error(`chromium ended: ${err.slice(-500)}`)));
-  });
-  const browser = await chromium.connectOverCDP(ws);
-  const page = await browser.contexts()[0].newPage();
-  await page.setViewportSize({ width: 390, height: 844 });
-  const gone = new Promise((done) => proc.on("exit", done));
-  return {
-    page,
-    kill: async () => {
-      process.kill(-proc.pid, "SIGKILL");
-      await gone;
-    },
-  };
-}
-
-// Where a tap reaches a control, or an inventory slot (its centre on the 1080 × 1920 canvas).
-async function pointFor(page, kind, arg) {
-  if (kind === "tap") return page.evaluate((h) => window.firtree && firtree.control(h), arg);
-  const stored = await page.evaluate(() => (typeof FT !== "undefined" && FT.store ? FT.store.current : localStorage.getItem("firtree.store")));
-  const doc = JSON.parse(stored || "{}");
-  const slot = [...Array(10).keys()].find((i) => doc[`positions${i}`] === Number(arg));
-  if (slot === undefined) return null;
-  const [cx, cy] = [10 + 15 + 144 * (slot % 5) + 62, 1252 + 10 + 144 * Math.floor(slot / 5) + 62];
-  return page.evaluate(([cx, cy]) => {
-    const c = document.getElementById("game"), r = c.getBoundingClientRect(), dpr = devicePixelRatio;
-    const s = Math.min(c.width / 1080, c.height / 1920);
-    return { x: r.left + ((c.width - 1080 * s) / 2 + cx * s) / dpr, y: r.top + ((c.height - 1920 * s) / 2 + cy * s) / dpr };
-  }, [cx, cy]);
-}
-
-async function act(page, [kind, arg]) {
-  if (kind === "wait") return page.waitForTimeout(Number(arg) * 1000);
-  if (kind === "until-view")
-    return page.waitForFunction((v) => firtree.view() === v, arg, { timeout: 15000, polling: 50 }).catch(() => {});
-  const end = Date.now() + 3000;
-  for (;;) {
-    const at = await pointFor(page, kind, arg);
-    if (at) {
-      await page.mouse.click(at.x, at.y);
-      return page.waitForTimeout(150);
-    }
-    if (Date.now() > end) return; // the walkthrough went another way: the step is skipped
-    await page.waitForTimeout(50);
-  }
-}
 
 // One browser's run of kills on its own profile.
 async function worker(id, kills, tally) {
@@ -92,7 +24,7 @@ async function worker(id, kills, tally) {
   let step = 0;
   try {
     for (let k = 0; k < kills; k++) {
-      const b = await launch(profile);
+      const b = await launchOwn(profile);
       await b.page.exposeBinding("__store", (_, kind, text) => {
         if (!order.has(text)) order.set(text, order.size);
         stepOf.set(text, step);
@@ -108,8 +40,7 @@ async function worker(id, kills, tally) {
       await b.page.goto(tally.url);
       await b.page.waitForFunction(() => window.firtree && firtree.scene() === "TitleScene", null,
         { timeout: 30000, polling: 50 });
-      const main = await b.page.evaluate(() => (typeof FT !== "undefined" && FT.store ? null : localStorage.getItem("firtree.store")));
-      const text = main ?? (await storeInPage(b.page)).main ?? null;
+      const text = await storedText(b.page);
       if (k > 0) {
         tally.kills++;
         let ok = true;

@@ -278,3 +278,32 @@ async function launchWebKit() {
     close: () => process.kill(-driver.pid),
   };
 }
+
+// Chromium on a profile folder of its own, as a phone keeps it between launches, started
+// here so that the whole browser can be killed with SIGKILL, as a phone ends it
+// (Chromium only: the others' drivers cannot attach to a browser started this way).
+export async function launchWithProfile(profile) {
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+  const proc = spawn(chromiumPath(), [...browserArgs, ...sandbox, "--headless=new", `--user-data-dir=${profile}`,
+    "--remote-debugging-port=0", "about:blank"], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
+  const ws = await new Promise((found, fail) => {
+    let err = "";
+    proc.stderr.on("data", (d) => {
+      err += d;
+      const m = /DevTools listening on (ws:\S+)/.exec(err);
+      if (m) found(m[1]);
+    });
+    proc.on("exit", () => fail(new Error(`chromium ended: ${err.slice(-500)}`)));
+  });
+  const browser = await chromium.connectOverCDP(ws);
+  const page = await openPage(browser.contexts()[0]);
+  await page.setViewportSize(phone.viewport);
+  const gone = new Promise((done) => proc.on("exit", done));
+  return {
+    page,
+    kill: async () => {
+      process.kill(-proc.pid, "SIGKILL");
+      await gone;
+    },
+  };
+}

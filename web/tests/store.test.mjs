@@ -1,13 +1,11 @@
 // Saves in the browser that survive what phones do: a killed browser, a second tab, full
 // storage, an older version's store, keys of a newer one, a store no play can reach.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { chromium } from "playwright-core";
-import { browserArgs, chromiumPath, launch, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
+import { launch, launchWithProfile, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
 
 let server, browser;
 before(async () => {
@@ -20,6 +18,13 @@ after(async () => {
 });
 
 const saves = (page) => page.evaluate(() => FT.store.done);
+const logged = (page, pattern) => page.logs.filter((l) => pattern.test(l)).length;
+
+// Waits until `ready()` holds in the test (a line the page logged, say).
+async function until(ready, what, timeout = 15000) {
+  for (const end = Date.now() + timeout; !ready(); await new Promise((r) => setTimeout(r, 50)))
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+}
 const untilSaved = (page, n) => page.waitForFunction((k) => FT.store.done > k, n, { polling: 20 });
 
 async function newGame(page) {
@@ -39,35 +44,6 @@ async function continueGame(page, view) {
   await untilView(page, view);
 }
 
-// Chromium on a profile folder of its own, as a phone keeps it between launches; the
-// whole browser is killed with SIGKILL, as a phone ends it. (Chromium only: the others'
-// drivers cannot attach to a browser started this way.)
-async function ownBrowser(profile) {
-  const root = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-  const proc = spawn(chromiumPath(), [...browserArgs, ...root, "--headless=new", `--user-data-dir=${profile}`,
-    "--remote-debugging-port=0", "about:blank"], { detached: true, stdio: ["ignore", "ignore", "pipe"] });
-  const ws = await new Promise((found, fail) => {
-    let err = "";
-    proc.stderr.on("data", (d) => {
-      err += d;
-      const m = /DevTools listening on (ws:\S+)/.exec(err);
-      if (m) found(m[1]);
-    });
-    proc.on("exit", () => fail(new Error(`chromium ended: ${err}`)));
-  });
-  const b = await chromium.connectOverCDP(ws);
-  const page = await openPage(b.contexts()[0]);
-  await page.setViewportSize(phone.viewport);
-  return {
-    page,
-    kill: () =>
-      new Promise((gone) => {
-        proc.on("exit", gone);
-        process.kill(-proc.pid, "SIGKILL");
-      }),
-  };
-}
-
 // A click where the control bound to `handler` is drawn (this browser has no touch).
 async function click(page, handler) {
   const at = await page.waitForFunction((h) => window.firtree && firtree.control(h), handler, { polling: 50 });
@@ -75,10 +51,11 @@ async function click(page, handler) {
   await page.mouse.click(x, y);
 }
 
+// Chromium only (a browser started on its own profile, killed whole).
 test("a save that has completed survives a SIGKILL of the browser right after it", async () => {
   const profile = mkdtempSync(join(tmpdir(), "firtree-profile-"));
   try {
-    let b = await ownBrowser(profile);
+    let b = await launchWithProfile(profile);
     await b.page.goto(server.url);
     await untilScene(b.page, "TitleScene");
     for (const h of ["OnNewGame", "Startbutton"]) await click(b.page, h);
@@ -90,7 +67,7 @@ test("a save that has completed survives a SIGKILL of the browser right after it
     assert.match(done, /"presentScene": "room2"/);
     await b.kill();
 
-    b = await ownBrowser(profile);
+    b = await launchWithProfile(profile);
     await b.page.goto(server.url);
     await untilScene(b.page, "TitleScene");
     assert.equal((await storeInPage(b.page)).main, done, "the store is the last save the game counted done");
@@ -169,9 +146,8 @@ test("full storage shows the save notice; once space is free saving goes on and 
   await page.evaluate(() => (window.storageFull = true));
   await tap(page, "Gotoroom2");
   await untilView(page, "room2");
+  await until(() => logged(page, /notice shown: Progress cannot be saved/), "the save notice");
   await page.waitForFunction(() => !FT.store.pending, null, { polling: 50 });
-  await page.waitForTimeout(300);
-  assert.ok(page.logs.some((l) => /notice shown: Progress cannot be saved/.test(l)), page.logs.join("\n"));
   assert.equal(page.errors.length, 1, page.errors.join("\n"));
   assert.match(page.errors[0], /could not save the store .*QuotaExceededError/);
   assert.deepEqual(await storeInPage(page), kept, "the last good store and its backup are kept");
@@ -180,9 +156,8 @@ test("full storage shows the save notice; once space is free saving goes on and 
   const n = await saves(page);
   await tap(page, "Gotoroom1");
   await untilSaved(page, n);
-  await page.waitForTimeout(300);
-  assert.ok(page.logs.some((l) => /notice: Progress can be saved again/.test(l)), page.logs.join("\n"));
-  assert.equal(page.logs.filter((l) => /notice shown/.test(l)).length, 1);
+  await until(() => logged(page, /notice: Progress can be saved again/), "the notice that saving works again");
+  assert.equal(logged(page, /notice shown/), 1);
   await page.reload();
   await continueGame(page, "room1");
   await context.close();
