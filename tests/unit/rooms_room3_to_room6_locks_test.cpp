@@ -34,6 +34,9 @@ TEST(KeypadTest, DigitClearAndEnterSteps) {
       {"3 9 2 8 E 3 9 2 7 E", "CLEAR", 4, 1},
       {"x 12 3", "3___", 1, 0},          // not one digit: refused
   };
+  // The keypad sounds and logs through the engine, which wants an app even with no scene.
+  eng::HeadlessHost host;
+  eng::HeadlessApp app({}, host);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.presses);
     auto owner = std::make_shared<eng::GameObject>();
