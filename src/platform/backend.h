@@ -6,7 +6,7 @@
 //     views draw.
 //  2. Sound (AudioOut): one-shots and looping sources; all held in the background.
 //  3. Host (HostOut): the store page (only what openableURL allows), online state,
-//     language, log lines, leaving the game.
+//     language, log lines, leaving the game, a newer version of the game to take.
 //  4. Store: where the save store lives, a file (PrefStore's own) or a StoreMedium.
 //  5. Frame loop, with platform/driver.h: frames at the game's rate (FramePacer) and in
 //     step with the display when the game asks (vsync); a frame drawn only when its list

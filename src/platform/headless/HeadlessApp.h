@@ -4,8 +4,8 @@
 // Of platform/backend.h it implements:
 //  1. picture: HeadlessPicture keeps the list drawn and the names to decode ahead;
 //  2. sound: HeadlessAudio records what plays, on the virtual clock;
-//  3. host: HeadlessHost records log lines and addresses, with a language and online
-//     state set by the caller;
+//  3. host: HeadlessHost records log lines, addresses and a taken new version; the caller
+//     sets its language, online state and whether a new version waits;
 //  4. store: a file, none (an empty path), or a StoreMedium the caller gives the store;
 //  5. frame loop: frames(), steps of 0.1 s by default;
 //  6. input: the caller's taps and keys, straight to the runtime in canvas pixels;

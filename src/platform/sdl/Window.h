@@ -2,7 +2,7 @@
 // Of platform/backend.h it implements all:
 //  1. picture: sdl/Renderer, which repaints what changed and decodes ahead on a thread;
 //  2. sound: sdl/SdlAudio (silent without an audio device);
-//  3. host: sdl/SdlHost;
+//  3. host: sdl/SdlHost (a newer version never waits: the system installs it);
 //  4. store: a file, store.json in the platform's preference folder unless given;
 //  5. frame loop: paced at the game's rate, vsync as the game sets it;
 //  6. input: the mouse and fingers, Escape and the phone's back key;

@@ -2,7 +2,7 @@
 // Of platform/backend.h it implements:
 //  1. picture: web/WebCanvas, which repaints what changed;
 //  2. sound: web/WebAudio (silent until the first tap, or without WebAudio);
-//  3. host: web/WebHost;
+//  3. host: web/WebHost (a newer version is the one the service worker installed);
 //  4. store: a StoreMedium in the page's IndexedDB (web/WebStore);
 //  5. frame loop: the game's rate, asking for no animation frame between its frames;
 //  6. input: the page's primary pointer, Escape and the back gesture;
