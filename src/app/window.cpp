@@ -3,7 +3,7 @@
 
 #include "app/commands.h"
 #include "app/options.h"
-#include "platform/sdl/Window.h"
+#include "platform/sdl/SdlApp.h"
 
 // firtree window [--assets DIR] [--scene NAME] [--save-dir DIR] [--lang ja|en]
 int runWindow(const Args& argsIn) {

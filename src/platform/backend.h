@@ -1,5 +1,5 @@
 // What a back end (SDL2, browser, headless) does for the runtime. Each back end's driver
-// header (sdl/Window.h, web/WebApp.h, headless/HeadlessApp.h) opens with this list and says
+// header (sdl/SdlApp.h, web/WebApp.h, headless/HeadlessApp.h) opens with this list and says
 // what it implements of it and what it lacks.
 //  1. Picture (PictureOut below): the draw list on the output, repainting only what
 //     changed and everything after invalidate(); decoding ahead the pictures the next

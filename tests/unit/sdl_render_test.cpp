@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/picture.h"
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace fs = std::filesystem;
 using eng::Color;
@@ -221,13 +221,13 @@ class Screen {
   Screen(const fs::path& root, int w, int h)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
         sr_(SDL_CreateSoftwareRenderer(surface_)),
-        renderer_(std::make_unique<eng::sdl::Renderer>(sr_, root.string())) {}
+        renderer_(std::make_unique<eng::sdl::SdlRenderer>(sr_, root.string())) {}
   ~Screen() {
     renderer_.reset();
     SDL_DestroyRenderer(sr_);
     SDL_FreeSurface(surface_);
   }
-  eng::sdl::Renderer& renderer() { return *renderer_; }
+  eng::sdl::SdlRenderer& renderer() { return *renderer_; }
   std::vector<Uint8> pixels() {
     std::vector<Uint8> out(static_cast<size_t>(surface_->w) * surface_->h * 4);
     SDL_RenderReadPixels(sr_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), surface_->w * 4);
@@ -237,12 +237,12 @@ class Screen {
  private:
   SDL_Surface* surface_;
   SDL_Renderer* sr_;
-  std::unique_ptr<eng::sdl::Renderer> renderer_;
+  std::unique_ptr<eng::sdl::SdlRenderer> renderer_;
 };
 
 TEST_F(SdlRender, ChangesBelowWhatTheScreenShowsNeedNoRedraw) {
   Screen screen(root_, 108, 192);
-  eng::sdl::Renderer& r = screen.renderer();
+  eng::sdl::SdlRenderer& r = screen.renderer();
   const eng::Letterbox small{0, 0, 0.1f};
   DrawCmd cover = box({0, 0, 1080, 1920}, {0, 0, 0, -0.1f});  // a faded cover keeps fading below 0
   EXPECT_TRUE(r.draw({kWhiteCanvas, cover}, small));

@@ -18,7 +18,9 @@
 #include <string>
 
 #include "platform/driver.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/HeadlessPicture.h"
 #include "platform/runtime.h"
 
 namespace eng {

@@ -18,40 +18,40 @@ EM_JS(void, jsAdsHideBanner, (), { FT.ads.hideBanner(); });
 
 }  // namespace
 
-H5Ads::H5Ads() { jsAdsStart(); }
+WebAds::WebAds() { jsAdsStart(); }
 
-bool H5Ads::available() { return jsAdsAvailable() != 0; }
+bool WebAds::available() { return jsAdsAvailable() != 0; }
 
 // One ad break at a time: a new request while one is offered keeps that one.
-void H5Ads::requestVideo(const ads::AdRequest&, const std::string&) {
+void WebAds::requestVideo(const ads::AdRequest&, const std::string&) {
   if (offered_ || showing_) return;
   jsAdsReward();
 }
 
-void H5Ads::show() {
+void WebAds::show() {
   if (!loaded()) return;
   showing_ = true;
   raise(video().OnAdOpening);
   jsAdsShow();
 }
 
-void H5Ads::loadBanner(ads::BannerView& b) {
+void WebAds::loadBanner(ads::BannerView& b) {
   jsAdsBanner(b.adUnitId().c_str());
   setLoaded(b, true);
 }
 
-void H5Ads::removeBanner(ads::BannerView* b) {
+void WebAds::removeBanner(ads::BannerView* b) {
   Provider::removeBanner(b);
   if (!banner()) jsAdsHideBanner();
 }
 
-void H5Ads::update(double, float) {
+void WebAds::update(double, float) {
   auto answers = std::move(answers_);
   answers_.clear();
   for (const auto& [e, text] : answers) raiseAnswer(e, text);
 }
 
-void H5Ads::raiseAnswer(AdEvent e, const std::string& text) {
+void WebAds::raiseAnswer(AdEvent e, const std::string& text) {
   switch (e) {
     case AdEvent::Offered:
       offered_ = true;
@@ -78,7 +78,7 @@ void H5Ads::raiseAnswer(AdEvent e, const std::string& text) {
 
 std::unique_ptr<ads::Provider> makeAds(const std::string& name, HostOut& host) {
   if (name == "h5") {
-    if (H5Ads::available()) return std::make_unique<H5Ads>();
+    if (WebAds::available()) return std::make_unique<WebAds>();
     host.log("ads: the page has no ad API, so no ads are shown", false);
     return std::make_unique<ads::NoAds>();
   }
@@ -92,6 +92,6 @@ std::unique_ptr<ads::Provider> makeAds(const std::string& name, HostOut& host) {
 // The page's ad API answered (AdEvent's number, and the break's status for a failure).
 extern "C" EMSCRIPTEN_KEEPALIVE void web_ad_event(int event, const char* text) {
   eng::Runtime* rt = eng::Runtime::current();
-  auto* h5 = rt ? dynamic_cast<eng::web::H5Ads*>(&rt->ads()) : nullptr;
+  auto* h5 = rt ? dynamic_cast<eng::web::WebAds*>(&rt->ads()) : nullptr;
   if (h5) h5->answer(static_cast<eng::web::AdEvent>(event), text);
 }

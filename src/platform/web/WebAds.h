@@ -15,9 +15,9 @@ namespace eng::web {
 // What the page's ad API answered (the numbers glue.js sends).
 enum class AdEvent { Offered, Started, Viewed, Dismissed, Done, Failed };
 
-class H5Ads : public ads::Provider {
+class WebAds : public ads::Provider {
  public:
-  H5Ads();
+  WebAds();
   // Whether the page has the API (adBreak and adConfig).
   static bool available();
 

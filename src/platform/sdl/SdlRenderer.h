@@ -22,15 +22,15 @@ struct SDL_Texture;
 
 namespace eng::sdl {
 
-class Renderer : public PictureOut {
+class SdlRenderer : public PictureOut {
  public:
   // One line per missing or broken picture or font goes to the asset log channel. Textures
   // beyond `textureBudget` bytes are released, least recently drawn first (0: a share of
   // the RAM).
-  Renderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget = 0);
-  ~Renderer() override;
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
+  SdlRenderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget = 0);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Brings the output up to date with the list on the canvas placed by `box` (in output
   // pixels; nothing is drawn in the bars), ready to present. False, with the output left as

@@ -1,4 +1,4 @@
-#include "platform/sdl/Window.h"
+#include "platform/sdl/SdlApp.h"
 
 #include <SDL.h>
 
@@ -14,7 +14,7 @@
 #include "platform/driver.h"
 #include "platform/letterbox.h"
 #include "platform/runtime.h"
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHost.h"
 
@@ -94,9 +94,9 @@ SDL_Renderer* createRenderer(SDL_Window* win) {
   return SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
 }
 
-class App {
+class SdlApp {
  public:
-  App(SDL_Window* win, SDL_Renderer* sr, const WindowOptions& o, SdlAudio& audio, SdlHost& host)
+  SdlApp(SDL_Window* win, SDL_Renderer* sr, const WindowOptions& o, SdlAudio& audio, SdlHost& host)
       : win_(win),
         sr_(sr),
         renderer_(sr, o.assetRoot),
@@ -107,7 +107,7 @@ class App {
 
   // A lost display connection ends the process from inside the display library (exit):
   // the quit steps still run, from an exit hook.
-  static App* running;
+  static SdlApp* running;
   static void quitAtExit() {
     if (running) running->quit();
   }
@@ -248,7 +248,7 @@ class App {
 
   SDL_Window* win_;
   SDL_Renderer* sr_;
-  Renderer renderer_;
+  SdlRenderer renderer_;
   Runtime rt_;
   FramePacer pacer_;
   PointerRouter router_;
@@ -257,7 +257,7 @@ class App {
   bool input_ = false;  // a pointer or key event came in since the last wait began
 };
 
-App* App::running = nullptr;
+SdlApp* SdlApp::running = nullptr;
 
 }  // namespace
 
@@ -276,14 +276,14 @@ int runWindowApp(const WindowOptions& options) {
     SDL_Renderer* sr = win ? createRenderer(win) : nullptr;
     if (sr) {
       SDL_RenderSetVSync(sr, 0);
-      auto app = std::make_unique<App>(win, sr, options, audio, host);
-      App::running = app.get();
-      static const bool hooked = std::atexit(&App::quitAtExit) == 0;
+      auto app = std::make_unique<SdlApp>(win, sr, options, audio, host);
+      SdlApp::running = app.get();
+      static const bool hooked = std::atexit(&SdlApp::quitAtExit) == 0;
       (void)hooked;
       std::signal(SIGHUP, onQuitSignal);
       std::signal(SIGQUIT, onQuitSignal);
       app->run(options.scene);
-      App::running = nullptr;
+      SdlApp::running = nullptr;
     } else {
       std::cerr << "ERROR: cannot open a window: " << SDL_GetError() << "\n";
       code = 1;

@@ -2,7 +2,7 @@
 #include <SDL_image.h>
 
 #include "platform/picture.h"
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace eng::sdl {
 
@@ -26,7 +26,7 @@ bool saveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, co
     return fail(error, "cannot make a software renderer");
   }
   {
-    Renderer renderer(sr, assetRoot);
+    SdlRenderer renderer(sr, assetRoot);
     renderer.draw(cmds, Letterbox{});
   }
   SDL_RenderPresent(sr);

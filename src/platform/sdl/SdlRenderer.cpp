@@ -1,4 +1,4 @@
-#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
 
@@ -56,7 +56,7 @@ Shape shapeOf(const Rect& r, bool opaque, const Letterbox& box) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget)
     : r_(renderer),
       budget_(textureBudget ? textureBudget : defaultBudget()),
       labels_(renderer, assetRoot, now_),
@@ -65,12 +65,12 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string assetRoot, size_t texture
   direct_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-Renderer::~Renderer() {
+SdlRenderer::~SdlRenderer() {
   destroyAll(pixels_);
   if (canvas_) SDL_DestroyTexture(canvas_);
 }
 
-bool Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
+bool SdlRenderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   ++now_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
@@ -102,7 +102,7 @@ bool Renderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
 // True when the kept canvas is new (nothing on it yet). A software renderer's output keeps
 // what was drawn, so it is the canvas; elsewhere, without render targets, there is none
 // and every draw paints the output whole.
-bool Renderer::ensureCanvas(int w, int h) {
+bool SdlRenderer::ensureCanvas(int w, int h) {
   const bool resized = w != canvasW_ || h != canvasH_;
   if (direct_ || (canvas_ && !resized)) {
     canvasW_ = w;
@@ -120,7 +120,7 @@ bool Renderer::ensureCanvas(int w, int h) {
   return true;
 }
 
-void Renderer::repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const Letterbox& box) {
+void SdlRenderer::repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const Letterbox& box) {
   SDL_Rect clip;
   const SDL_Rect wanted = outputPixels(area, box), canvas = canvasPixels(box);
   if (!SDL_IntersectRect(&wanted, &canvas, &clip)) return;
@@ -138,7 +138,7 @@ void Renderer::repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const
   stats_.areas.push_back({pixels.x, pixels.y, pixels.w, pixels.h});
 }
 
-void Renderer::drawCmd(const DrawCmd& c, const Letterbox& box) {
+void SdlRenderer::drawCmd(const DrawCmd& c, const Letterbox& box) {
   switch (c.kind) {
     case DrawCmd::Kind::Box: drawBox(c, box); break;
     case DrawCmd::Kind::Picture: drawPicture(c, box); break;
@@ -147,14 +147,14 @@ void Renderer::drawCmd(const DrawCmd& c, const Letterbox& box) {
   }
 }
 
-std::vector<Shape> Renderer::shapes(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
+std::vector<Shape> SdlRenderer::shapes(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   std::vector<Shape> out;
   out.reserve(cmds.size());
   for (const DrawCmd& c : cmds) out.push_back(shape(c, box));
   return out;
 }
 
-Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
+Shape SdlRenderer::shape(const DrawCmd& c, const Letterbox& box) {
   const bool solid = toByte(c.color.a) == 255;
   switch (c.kind) {
     case DrawCmd::Kind::Box: return shapeOf(c.rect, solid, box);
@@ -185,14 +185,14 @@ Shape Renderer::shape(const DrawCmd& c, const Letterbox& box) {
   return {};
 }
 
-void Renderer::drawBox(const DrawCmd& c, const Letterbox& box) {
+void SdlRenderer::drawBox(const DrawCmd& c, const Letterbox& box) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, toByte(c.color.r), toByte(c.color.g), toByte(c.color.b), toByte(c.color.a));
   const SDL_FRect dst = outputRect(c.rect, box);
   SDL_RenderFillRectF(r_, &dst);
 }
 
-void Renderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
+void SdlRenderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
   SdlTexture* p = pictures_.find(c.sprite);
   if (!p || !p->tex) return;
   tint(p->tex, c.color);
@@ -200,7 +200,7 @@ void Renderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
   SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
 }
 
-void Renderer::drawLabel(const DrawCmd& c, const Letterbox& box) {
+void SdlRenderer::drawLabel(const DrawCmd& c, const Letterbox& box) {
   Rect where;
   SdlTexture* l = labels_.label(c, box, &where);
   if (!l || !l->tex) return;
@@ -209,7 +209,7 @@ void Renderer::drawLabel(const DrawCmd& c, const Letterbox& box) {
   SDL_RenderCopyF(r_, l->tex, nullptr, &dst);
 }
 
-void Renderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
+void SdlRenderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
   SdlTexture* p = pixels(c);
   if (!p || !p->tex) return;
   tint(p->tex, c.color);
@@ -217,7 +217,7 @@ void Renderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
   SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
 }
 
-SdlTexture* Renderer::pixels(const DrawCmd& c) {
+SdlTexture* SdlRenderer::pixels(const DrawCmd& c) {
   const size_t count = static_cast<size_t>(std::max(0, c.pixelsW)) * static_cast<size_t>(std::max(0, c.pixelsH));
   if (count == 0 || c.pixels.size() != count) return nullptr;
   std::string bytes(count * 4, '\0');
@@ -242,7 +242,7 @@ SdlTexture* Renderer::pixels(const DrawCmd& c) {
   return &e;
 }
 
-void Renderer::evictOverBudget() {
+void SdlRenderer::evictOverBudget() {
   struct Entry {
     SdlTextures* cache;
     SdlTextures::iterator it;
@@ -265,7 +265,7 @@ void Renderer::evictOverBudget() {
   }
 }
 
-void Renderer::dropTextures() {
+void SdlRenderer::dropTextures() {
   for (auto* cache : {&pictures_.textures(), &labels_.textures(), &pixels_}) destroyAll(*cache);
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;

@@ -1,9 +1,8 @@
-#include "platform/headless/headless.h"
+#include "platform/headless/HeadlessAudio.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "platform/resources.h"
@@ -111,31 +110,6 @@ std::vector<std::string> HeadlessAudio::oneShotsSounding() const {
   for (auto& c : channels_)
     if (c.oneShot) out.push_back(c.clip);
   return out;
-}
-
-void HeadlessHost::openURL(const std::string& url) {
-  if (!openableURL(url)) {
-    log("refused to open " + url, true);
-    return;
-  }
-  urls.push_back(url);
-}
-
-void HeadlessHost::log(const std::string& line, bool error) {
-  lines.push_back((error ? "ERROR: " : "LOG: ") + line);
-  if (echo) std::cerr << lines.back() << "\n";
-}
-
-bool HeadlessPicture::draw(const std::vector<DrawCmd>& cmds, const Letterbox&) {
-  if (!whole_ && cmds == shown) return false;
-  whole_ = false;
-  shown = cmds;
-  ++draws;
-  return true;
-}
-
-void HeadlessPicture::prefetch(const std::vector<std::string>& names) {
-  prefetched.insert(prefetched.end(), names.begin(), names.end());
 }
 
 }  // namespace eng

@@ -1,6 +1,5 @@
-// The headless back end's picture, sound and host, for tests and tools: no window, no
-// device; everything is recorded. headless/HeadlessApp.h, the driver, lists what of
-// platform/backend.h they implement and lack.
+// The headless back end's sound: nothing is heard, what plays is recorded
+// (headless/HeadlessApp.h lists what the headless back end implements and lacks).
 #pragma once
 
 #include <map>
@@ -52,41 +51,6 @@ class HeadlessAudio : public AudioOut {
   double now_ = 0;
   bool paused_ = false;
   std::vector<Channel> channels_;
-};
-
-class HeadlessHost : public HostOut {
- public:
-  void openURL(const std::string& url) override;
-  bool online() const override { return isOnline; }
-  std::string language() const override { return lang; }
-  void log(const std::string& line, bool error) override;
-  void leave() override { left = true; }
-  bool newVersionReady() const override { return newVersion; }
-  void takeNewVersion() override { tookNewVersion = true; }
-
-  bool isOnline = true;
-  std::string lang = "ja";
-  bool echo = false;  // also print log lines to stderr
-  std::vector<std::string> urls;  // opened, in order
-  bool left = false;  // the player chose to leave
-  bool newVersion = false;
-  bool tookNewVersion = false;
-  std::vector<std::string> lines;  // "LOG: …" and "ERROR: …"
-};
-
-// Keeps the last list drawn, as the screen would show it.
-class HeadlessPicture : public PictureOut {
- public:
-  bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
-  void invalidate() override { whole_ = true; }
-  void prefetch(const std::vector<std::string>& names) override;
-
-  std::vector<DrawCmd> shown;
-  int draws = 0;  // that changed what is shown
-  std::vector<std::string> prefetched;  // every name asked for, in order
-
- private:
-  bool whole_ = true;
 };
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 // The SDL2 back end: the game in a window (desktop) or full screen (phones).
 // Of platform/backend.h it implements all:
-//  1. picture: sdl/Renderer, which repaints what changed and decodes ahead on a thread;
+//  1. picture: sdl/SdlRenderer, which repaints what changed and decodes ahead on a thread;
 //  2. sound: sdl/SdlAudio (silent without an audio device);
 //  3. host: sdl/SdlHost (a newer version never waits: the system installs it);
 //  4. store: a file, store.json in the platform's preference folder unless given;
