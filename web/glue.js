@@ -38,17 +38,22 @@ const FT = {
     ctx.clip();
   },
 
-  // A part of the canvas repainted: cleared, and nothing drawn outside it.
-  beginArea(x, y, w, h) {
+  // A part of the canvas repainted: cleared, and nothing drawn outside it nor outside the
+  // game's pixels (gx, gy, gw, gh). Cleared first, then clipped: WebKit lets a scaled SVG
+  // blend into the row next to its clip, which a whole repaint leaves once, not again and again.
+  beginArea(x, y, w, h, gx, gy, gw, gh) {
     const ctx = FT.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(x, y, w, h);
     ctx.save();
     ctx.beginPath();
     ctx.rect(x, y, w, h);
     ctx.clip();
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = "#000";
-    ctx.fillRect(x, y, w, h);
+    ctx.beginPath();
+    ctx.rect(gx, gy, gw, gh);
+    ctx.clip();
   },
 
   end() {

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/label.h"
@@ -20,7 +19,8 @@ EM_JS(void, jsFontMetrics, (float* out), {
   HEAPF32.set([m.upem, m.ascender, m.descender, m.lineGap], out >> 2);
 });
 EM_JS(void, jsBegin, (float x, float y, float w, float h), { FT.begin(x, y, w, h); });
-EM_JS(void, jsBeginArea, (float x, float y, float w, float h), { FT.beginArea(x, y, w, h); });
+EM_JS(void, jsBeginArea, (float x, float y, float w, float h, float gx, float gy, float gw, float gh),
+      { FT.beginArea(x, y, w, h, gx, gy, gw, gh); });
 EM_JS(void, jsEnd, (), { FT.end(); });
 EM_JS(void, jsBox, (float x, float y, float w, float h, float r, float g, float b, float a),
       { FT.box(x, y, w, h, r, g, b, a); });
@@ -56,13 +56,15 @@ bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   const std::vector<Rect>& areas = repaint_.areas(std::move(shapes), box, whole_);
   whole_ = false;
   if (areas.empty()) return false;  // the screen would show the same picture
+  // Drawing is clipped to the game's whole pixels, as a whole repaint is.
+  const float gx = std::round(box.x), gy = std::round(box.y);
+  const float gw = std::round(kCanvasWidth * box.scale), gh = std::round(kCanvasHeight * box.scale);
   for (const Rect& a : areas) {
     // Whole output pixels round the area, so that nothing is left half painted.
     const Rect out = toOutput(a, box);
     const float x0 = std::floor(out.x), y0 = std::floor(out.y);
-    if (repaint_.whole()) jsBegin(std::round(box.x), std::round(box.y), std::round(kCanvasWidth * box.scale),
-                                  std::round(kCanvasHeight * box.scale));
-    else jsBeginArea(x0, y0, std::ceil(out.x + out.w) - x0, std::ceil(out.y + out.h) - y0);
+    if (repaint_.whole()) jsBegin(gx, gy, gw, gh);
+    else jsBeginArea(x0, y0, std::ceil(out.x + out.w) - x0, std::ceil(out.y + out.h) - y0, gx, gy, gw, gh);
     for (size_t i : repaint_.commandsFor(a)) drawCmd(list[i], box);
     jsEnd();
   }
