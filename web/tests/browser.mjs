@@ -5,19 +5,21 @@
 // - webkit: WebKitGTK's MiniBrowser under Xvfb, through WebKitWebDriver and selenium-webdriver.
 // For firefox and webkit, launch() gives objects with the part of playwright's API the tests
 // share: browser.newContext/close; context.newPage/addInitScript/setOffline/close;
-// page.goto/reload/evaluate/waitForFunction/waitForTimeout/touchscreen.tap (and, in
-// Firefox, page.addInitScript).
+// page.goto/reload/goBack/url/waitForURL/evaluate/waitForFunction/waitForTimeout/
+// keyboard.press/touchscreen.tap (and, in Firefox, page.addInitScript). eachEngine()
+// declares a file's tests in every engine.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { delimiter, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { after, before, describe } from "node:test";
 import { chromium } from "playwright-core";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const site = process.env.FIRTREE_WEB_SITE || join(root, "build-web", "site");
-// The engines that engines.test.mjs runs; FIRTREE_ENGINES=webkit,firefox picks some.
+// The engines the tests run in; FIRTREE_ENGINES=webkit,firefox picks some.
 export const engines = (process.env.FIRTREE_ENGINES || "chromium,firefox,webkit").split(",");
 const drivers = { chromium: "playwright-core", firefox: "puppeteer-core", webkit: "selenium-webdriver" };
 
@@ -30,6 +32,28 @@ export async function missingDriver(engine) {
   } catch {
     return `${drivers[engine]} is not installed: run npm ci in web/`;
   }
+}
+
+// Declares a file's tests in each engine that can run here: a describe per engine, the
+// engines side by side, each running its tests in turn. `declare(env)` gets env.engine, and
+// env.server and env.browser are set from the describe's before hook on.
+export async function eachEngine(declare) {
+  const missing = await Promise.all(engines.map(missingDriver));
+  describe("in each engine", { concurrency: true }, () => {
+    engines.forEach((engine, i) =>
+      describe(engine, { concurrency: false, skip: missing[i] || false }, () => {
+        const env = { engine };
+        before(async () => {
+          [env.server, env.browser] = await Promise.all([serve(), launch(engine)]);
+        });
+        after(async () => {
+          await env.browser?.close();
+          env.server?.close();
+        });
+        declare(env);
+      }),
+    );
+  });
 }
 
 // On any free port, or on `port` (the same origin again, for a new build).
@@ -195,11 +219,16 @@ async function launchFirefox() {
       addInitScript: (fn, arg) => p.evaluateOnNewDocument(fn, arg),
       goto: (url) => p.goto(url),
       reload: () => p.reload(),
+      goBack: () => p.goBack(),
+      // Its own url() misses a history step to another document.
+      url: () => p.evaluate(() => location.href),
+      waitForURL: (url) => pollFor(() => p.evaluate(() => location.href).then((at) => at === url, () => false), `the address ${url}`),
       evaluate: (fn, arg) => p.evaluate(fn, arg),
       waitForFunction: (fn, arg, { timeout = 30000, polling = 100 } = {}) => p.waitForFunction(fn, { timeout, polling }, arg),
       waitForTimeout: sleep,
       setOffline: (offline) => p.setOfflineMode(offline),
       screenshot: (options) => p.screenshot(options),
+      keyboard: { press: (key) => p.keyboard.press(key) },
       touchscreen: { tap: (x, y) => p.touchscreen.tap(x, y) },
     };
   };
@@ -221,7 +250,7 @@ async function freePort() {
 // MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
 // the mouse), the console, init scripts nor an offline switch.
 async function launchWebKit() {
-  const { Builder } = await import("selenium-webdriver");
+  const { Builder, Key } = await import("selenium-webdriver");
   const port = await freePort();
   const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`, "--replace-on-new-session"],
     { stdio: "ignore", detached: true });
@@ -259,6 +288,9 @@ async function launchWebKit() {
       readsConsole: false,
       goto: (url) => d.get(url),
       reload: () => d.navigate().refresh(),
+      goBack: () => d.navigate().back(),
+      url: () => d.getCurrentUrl(),
+      waitForURL: (url) => pollFor(async () => (await d.getCurrentUrl()) === url, `the address ${url}`),
       evaluate,
       waitForFunction: (fn, arg, options) => pollFor(evaluate, fn, arg, options),
       waitForTimeout: sleep,
@@ -270,6 +302,7 @@ async function launchWebKit() {
         if (path) writeFileSync(path, png);
         return png;
       },
+      keyboard: { press: (key) => d.actions().sendKeys(Key[key.toUpperCase()] ?? key).perform() },
       touchscreen: { tap: (x, y) => d.actions().move({ x: Math.round(x), y: Math.round(y) }).press().release().perform() },
     };
   };
