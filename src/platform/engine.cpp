@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/log.h"
 #include "platform/runtime.h"
 
 namespace eng {
@@ -57,11 +58,11 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
 Sprite Resources::LoadSprite(const std::string& path) {
   if (!rt()) return {};
   if (!validResourceName(path)) {
-    rt()->log("refused resource name: " + path, true);
+    logLine(Channel::Asset, "refused resource name: " + path);
     return {};
   }
   if (!rt()->loader().spriteExists(path)) {
-    rt()->log("no sprite: " + path, true);
+    logLine(Channel::Asset, "no sprite: " + path);
     return {};
   }
   return Sprite{path};

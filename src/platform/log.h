@@ -1,6 +1,7 @@
 // One sink for the engine's log lines. Each line names its channel: "SCENE: " (scene
-// data), "ASSET: " (pictures and fonts), "AUDIO: ", "STORE: " (the save store); the game's
-// own lines go to the runtime's host as they are.
+// data, the scenes, handlers and bindings it names), "ASSET: " (pictures, sprites and
+// fonts), "AUDIO: ", "STORE: " (the save store); the game's own lines go to the runtime's
+// host as they are.
 #pragma once
 
 #include <functional>

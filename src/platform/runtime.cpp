@@ -273,12 +273,12 @@ bool Runtime::invoke(Component& c, const std::string& handler, const Arg& arg) {
   const ClassInfo* info = Registry::get().find(c.typeName());
   auto h = info ? info->handlers.find(handler) : decltype(info->handlers.end()){};
   if (!info || h == info->handlers.end()) {
-    log("no handler " + c.typeName() + "." + handler, true);
+    logLine(Channel::Scene, "no handler " + c.typeName() + "." + handler);
     return false;
   }
   const bool argFits = h->second.arg == ArgKind::None || !std::holds_alternative<std::monostate>(arg);
   if (!argFits) {
-    log("handler " + c.typeName() + "." + handler + " needs an argument", true);
+    logLine(Channel::Scene, "handler " + c.typeName() + "." + handler + " needs an argument");
     return false;
   }
   auto keep = c.owner() ? c.owner()->shared_from_this() : nullptr;  // the handler may destroy its own object
@@ -292,7 +292,7 @@ void Runtime::fireBindings(const Bindings& bindings, const Arg& overrideArg) {
     GameObject* target = b.target.get();
     auto comp = target ? target->findByType(b.component) : nullptr;
     if (!comp) {
-      log("binding to " + b.component + "." + b.handler + " has no target", true);
+      logLine(Channel::Scene, "binding to " + b.component + "." + b.handler + " has no target");
       continue;
     }
     const ClassInfo* info = Registry::get().find(b.component);
@@ -653,7 +653,7 @@ void Runtime::endOfFrame() {
   pendingScene_.clear();
   TemplatePtr t = loader_.load("scenes/" + name);
   if (!t) {
-    log("no scene " + name, true);
+    logLine(Channel::Scene, "no scene " + name);
     return;
   }
   for (auto roots = roots_; auto& r : roots)
