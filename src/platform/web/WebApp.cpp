@@ -3,16 +3,12 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+
 #include "platform/letterbox.h"
 #include "platform/web/WebAds.h"
 
 namespace eng::web {
-
-namespace {
-
-constexpr double kFrameSlack = 0.012;      // the animation frame is asked for this early
-
-}  // namespace
 
 WebApp::WebApp(const std::string& assetRoot, const std::string& ads)
     : rt_(RuntimeOptions{assetRoot, WebStore::kName, "SplashScene", [ads](HostOut& h) { return makeAds(ads, h); }},
@@ -28,39 +24,48 @@ void WebApp::run(const std::string& scene) {
   schedule(emscripten_get_now() / 1000);
 }
 
-// One animation frame when the game's next frame is due: between frames the page sleeps
-// (no animation frames at the display's rate), and a hidden page asks for none.
+// The game's frames run on a timer; an animation frame is asked for only to paint, so a
+// still screen keeps the page's compositor idle, and a hidden page asks for nothing.
 void WebApp::schedule(double now) {
-  if (pause_.paused() || scheduled_) return;
-  scheduled_ = true;
-  const double wait = pacer_.nextDue() - now;
-  if (wait > kFrameSlack) timer_ = emscripten_set_timeout(&WebApp::wake, (wait - kFrameSlack) * 1000, this);
-  else emscripten_request_animation_frame(&WebApp::tick, this);
+  if (pause_.paused() || timer_ != 0 || frameAsked_) return;
+  if (dirty_) return askFrame();
+  timer_ = emscripten_set_timeout(&WebApp::wake, std::max(0.0, pacer_.nextDue() - now) * 1000, this);
 }
 
-// Something happened (a tap, a picture decoded): its frame comes at the next animation frame.
+void WebApp::askFrame() {
+  frameAsked_ = true;
+  emscripten_request_animation_frame(&WebApp::tick, this);
+}
+
+// An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
   pacer_.bringForward(emscripten_get_now() / 1000);
-  if (!scheduled_ || timer_ == 0) return schedule(emscripten_get_now() / 1000);
-  emscripten_clear_timeout(timer_);
-  wake(this);
+  if (timer_ != 0) emscripten_clear_timeout(timer_);
+  timer_ = 0;
+  if (!frameAsked_ && !pause_.paused()) askFrame();
 }
 
 void WebApp::wake(void* self) {
   auto* app = static_cast<WebApp*>(self);
   app->timer_ = 0;
-  emscripten_request_animation_frame(&WebApp::tick, self);
+  const double now = emscripten_get_now() / 1000;
+  app->logic(now);
+  app->schedule(now);
 }
 
-int WebApp::tick(double nowMs, void* self) {
+// The clock, not the frame's start time, which can come before the input that asked for it.
+int WebApp::tick(double, void* self) {
   auto* app = static_cast<WebApp*>(self);
-  app->scheduled_ = false;
-  app->frame(nowMs / 1000);
-  app->schedule(nowMs / 1000);
+  app->frameAsked_ = false;
+  const double now = emscripten_get_now() / 1000;
+  app->logic(now);
+  app->paint();
+  app->schedule(now);
   return 0;
 }
 
-void WebApp::frame(double now) {
+// The game's frame when its slot is due.
+void WebApp::logic(double now) {
   if (pause_.paused()) return;
   if (fresh_) pacer_.restart(now);
   fresh_ = false;
@@ -68,12 +73,14 @@ void WebApp::frame(double now) {
     canvas_.invalidate();
     dirty_ = true;
   }
-  if (pacer_.due(now)) {
-    rt_.frame(pacer_.frameTime(now));
-    pacer_.nextSlot(now);
-    dirty_ = dirty_ || rt_.drawChanged();
-  }
-  if (!dirty_) return;
+  if (!pacer_.due(now)) return;
+  rt_.frame(pacer_.frameTime(now));
+  pacer_.nextSlot(now);
+  dirty_ = dirty_ || rt_.drawChanged();
+}
+
+void WebApp::paint() {
+  if (pause_.paused() || !dirty_) return;
   canvas_.draw(rt_.drawList(), letterbox());
   dirty_ = false;
 }

@@ -1,10 +1,11 @@
-// The browser back end: the game in a page, frames from requestAnimationFrame.
+// The browser back end: the game in a page, its frames on a timer, animation frames only to paint.
 // Of platform/backend.h it implements:
 //  1. picture: web/WebCanvas, which repaints what changed;
 //  2. sound: web/WebAudio (silent until the first tap, or without WebAudio);
 //  3. host: web/WebHost (a newer version is the one the service worker installed);
 //  4. store: a StoreMedium in the page's IndexedDB (web/WebStore);
-//  5. frame loop: the game's rate, asking for no animation frame between its frames;
+//  5. frame loop: the game's rate on a timer, an animation frame only when there is
+//     something to paint;
 //  6. input: the page's primary pointer, Escape and the back gesture;
 //  7. life cycle: paused while the page is hidden, which also writes the store.
 // It lacks vsync (the browser paces its frames to the display, whatever the game sets),
@@ -47,8 +48,10 @@ class WebApp {
   static int tick(double nowMs, void* self);  // EM_BOOL
   static void wake(void* self);
   void schedule(double now);
+  void askFrame();
   void soon();
-  void frame(double now);
+  void logic(double now);
+  void paint();
 
   WebHost host_;
   WebAudio audio_;
@@ -58,9 +61,10 @@ class WebApp {
   FramePacer pacer_;
   PointerRouter router_;
   PauseSwitch pause_;
-  long timer_ = 0;  // the pending wake-up, 0 for none
-  bool fresh_ = true;  // the frame slots start at the next animation frame
-  bool dirty_ = true, scheduled_ = false;
+  long timer_ = 0;           // the pending wake-up, 0 for none
+  bool frameAsked_ = false;  // an animation frame is on its way
+  bool fresh_ = true;        // the frame slots start at the next frame
+  bool dirty_ = true;        // something to paint
 };
 
 }  // namespace eng::web
