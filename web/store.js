@@ -25,7 +25,11 @@ FT.store = {
   release: null,
   opening: null, // the database opening again after it was cleared
 
-  ja: () => /^ja\b/i.test(navigator.language || ""),
+  // The game's language of the moment; before the game runs, the one it starts in.
+  ja() {
+    const now = typeof Module !== "undefined" && Module._web_japanese ? Module._web_japanese() : -1;
+    return now === -1 ? /^ja\b/i.test(navigator.language || "") : now === 1;
+  },
 
   // One IndexedDB request as a promise.
   request(r) {
@@ -156,7 +160,7 @@ FT.store = {
         S.committed = text;
         S.done++;
         S.lastDone = text;
-        S.persist();
+        if (text.includes('"presentScene"')) S.persist();
         S.report(self, 1, "");
       },
       (e) => {
@@ -188,7 +192,7 @@ FT.store = {
     return "";
   },
 
-  // Once a game has started, the browser is asked not to evict its store.
+  // Once the store holds a game (not only settings), the browser is asked not to evict it.
   persist() {
     const S = FT.store;
     if (S.persistAsked || !navigator.storage || !navigator.storage.persist) return;

@@ -82,9 +82,25 @@ test("a save that has completed survives a SIGKILL of the browser right after it
 
 test("a second tab is told the game is open elsewhere, never writes, and takes over only when asked", async () => {
   const context = await browser.newContext({ ...phone, locale: "en-US" });
+  await context.addInitScript(() => {
+    const ask = StorageManager.prototype.persist;
+    window.persistAsks = 0;
+    StorageManager.prototype.persist = function () {
+      window.persistAsks++;
+      return ask.call(this);
+    };
+  });
   const a = await openPage(context);
   await a.goto(server.url);
+  // The first tab's player switches the game to Japanese (a save of settings alone, which
+  // asks for no persistent storage); the second tab starts in English.
+  await untilScene(a, "TitleScene");
+  for (const h of ["OnOpen", "click_Language", "OnClose"]) await tap(a, h);
+  await untilSaved(a, 0);
+  assert.equal(await a.evaluate(() => window.persistAsks), 0, "not asked for settings alone");
   await newGame(a);
+  await untilSaved(a, 1);
+  assert.equal(await a.evaluate(() => window.persistAsks), 1, "asked once the store holds a game");
   const b = await openPage(context);
   await b.goto(server.url);
   const panel = b.locator("#store-panel");
@@ -101,7 +117,7 @@ test("a second tab is told the game is open elsewhere, never writes, and takes o
   // Play here: the first tab saves, stops and says so; the second continues from its save.
   await panel.getByRole("button", { name: "Play here" }).click();
   await a.locator("#store-panel").waitFor();
-  assert.match(await a.locator("#store-panel").innerText(), /went on in another tab/);
+  assert.equal(await a.locator("#store-panel p").innerText(), "ゲームは別のタブで続いています");
   await continueGame(b, "room2");
   const m = await saves(b);
   await tap(b, "Gotoroom1");

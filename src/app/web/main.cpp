@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/play_fields.h"
 #include "app/play_session.h"
 #include "app/view_move.h"
 #include "build_settings.h"
@@ -71,6 +72,20 @@ EMSCRIPTEN_KEEPALIVE const char* web_view() {
   static std::string view;
   view = theApp ? viewOnStage(theApp->runtime()).value_or("") : "";
   return view.c_str();
+}
+
+// 1 when the game speaks Japanese now (the player can switch), 0 when not, -1 before its
+// state exists: for the page's own messages.
+EMSCRIPTEN_KEEPALIVE int web_japanese() {
+  if (!theApp) return -1;
+  const auto all = theApp->runtime().components("Global");
+  play::FieldPath path;
+  play::FieldAt field;
+  std::string text, why;
+  if (all.empty() || !play::parseFieldPath("jpn", path) || !play::findField(*all.front(), "Global", path, field, why) ||
+      !play::readField(field, text, why))
+    return -1;
+  return text == "true" ? 1 : 0;
 }
 
 // Where a tap reaches the control that a click binds to `handler`: its centre in canvas
