@@ -36,6 +36,12 @@ const std::set<std::string> kCutSceneFlags = {"fairyanima_ok", "water_anima", "w
 // Inputs that land on a place with an item selected (or none), for the coverage.
 const std::set<std::string> kTaps = {"tap", "tap-if", "tap-at", "press", "press-at", "select"};
 
+// The title's handler that erases the saved game and starts a new one.
+constexpr const char* kNewGame = "PushStartButton";
+// Guided, random play picks a control that starts a new game only one time in this many:
+// a new game every few hundred steps would keep the story from getting far.
+constexpr int kNewGameOdds = 100;
+
 // The longest a guided step waits for a view or scene that random play may have put out of reach.
 constexpr const char* kGuideWait = "10";
 
@@ -108,8 +114,9 @@ class Monkey {
     for (long step = 1; step <= opt_.steps; ++step) {
       takeStep();
       if (!refused_.empty()) return report(step, {"the runner refused a step: " + refused_, ""});
-      if (session_->runtime()) coverage_.observe(*session_->runtime(), session_->global());
       if (auto v = check()) return report(step, *v);
+      if (guide_ && lost_) guide_->startOver();
+      lost_ = false;
       if (opt_.every > 0 && step % opt_.every == 0) checkpoint(step);
     }
     script_.close();
@@ -203,6 +210,8 @@ class Monkey {
     const std::string selected = rt && kTaps.count(c.name) ? selectedItem() : "";
     const long before = guide_ ? progress() : 0;
     if (play::Fault f = session_->run(c)) return f;
+    // After each command: one guided step gives many, and a state may last only between two.
+    if (session_->runtime()) coverage_.observe(*session_->runtime(), session_->global());
     if (!selected.empty()) coverage_.tapped(from, selected);
     rt = session_->runtime();
     if (guide_ && rt && !from.empty() && progress() >= before) guide_->learn(from, placeOf(*rt), c);
@@ -221,12 +230,19 @@ class Monkey {
     return n;
   }
 
+  static bool startsNewGame(const eng::Button* b) {
+    return b && std::any_of(b->onClick.begin(), b->onClick.end(),
+                            [](const eng::Binding& on) { return on.handler == kNewGame; });
+  }
+
   // A point on a random live control, or anywhere on the canvas when there is none.
   std::pair<int, int> somewhere(bool onControl) {
     std::vector<eng::Rect> controls;
+    const bool spareStory = guide_ && below(kNewGameOdds) > 0;
     if (onControl)
       session_->runtime()->forEachObject([&](eng::GameObject& o) {
         if (!o.activeInHierarchy() || (!o.find<eng::Button>() && !o.find<eng::Slider>())) return;
+        if (spareStory && startsNewGame(o.find<eng::Button>().get())) return;
         const eng::Rect r = o.worldRect();
         if (r.w >= 1 && r.h >= 1 && r.x < eng::kCanvasWidth && r.y < eng::kCanvasHeight && r.x + r.w > 0 &&
             r.y + r.h > 0)
@@ -254,7 +270,9 @@ class Monkey {
     eng::Runtime* rt = session_->runtime();
     const bool follow = guide_ && chance() < opt_.follow;
     if (follow && !rt->adSim().showing() &&
-        guide_->step(placeOf(*rt), [this](const play::Command& c) { return give(c); }))
+        guide_->step(
+            placeOf(*rt), [this](const play::Command& c) { return give(c); },
+            [this](const play::Command& c) { return !session_->run(c); }))
       return;
     if (rt->adSim().showing() && below(3) > 0) {
       exec(below(2) ? "ad watch" : "ad skip");
@@ -305,10 +323,14 @@ class Monkey {
     auto positions = static_cast<std::vector<int>*>(fieldAddress(*g, "positions"));
     if (!status || !positions) return Violation{"Global has no status and positions", ""};
     if (auto v = slots(*status, *positions)) return v;
+    // A lock may use up an item never held (its code found elsewhere); a later pick-up of it
+    // is no fault. One that was held and used up never comes back.
+    held_.resize(status->size());
     for (size_t i = 0; i < status->size() && i < lastStatus_.size(); ++i)
-      if (lastStatus_[i] == "used" && (*status)[i] == "got")
+      if (held_[i] && lastStatus_[i] == "used" && (*status)[i] == "got")
         return Violation{"item " + num(static_cast<int>(i)) + " went from \"used\" back to \"got\"",
                          "expect state status[" + num(static_cast<int>(i)) + "] \"used\""};
+    for (size_t i = 0; i < status->size(); ++i) held_[i] = (*status)[i] == "got" || (held_[i] && !(*status)[i].empty());
     lastStatus_ = *status;
     if (auto v = fairies(*g)) return v;
     return store(*g);
@@ -361,6 +383,7 @@ class Monkey {
     ++saves_;
     std::map<std::string, eng::PrefStore::Value> values;
     if (!eng::PrefStore::parse(lastStore_, values)) return Violation{"the store file does not parse after a save", ""};
+    noteItemsFound(values);
     const eng::ClassInfo* info = eng::Registry::get().find(g.typeName());
     for (const auto& [name, f] : info->fields) {
       if (f.notStored) continue;
@@ -373,6 +396,17 @@ class Monkey {
         if (auto v = compareKey(g, name + num(static_cast<int>(i)), {name, static_cast<int>(i)}, values)) return v;
     }
     return std::nullopt;
+  }
+
+  // Items found in the store: only a new game lowers their number.
+  void noteItemsFound(const std::map<std::string, eng::PrefStore::Value>& values) {
+    int found = 0;
+    for (const auto& [key, value] : values) {
+      const auto* text = std::get_if<std::string>(&value);
+      found += key.rfind("status", 0) == 0 && text && !text->empty();
+    }
+    lost_ = lost_ || found < itemsStored_;
+    itemsStored_ = found;
   }
 
   std::optional<Violation> compareKey(eng::Component& g, const std::string& key, const play::FieldPath& path,
@@ -426,8 +460,11 @@ class Monkey {
   std::unique_ptr<play::Session> session_;
   std::ofstream script_;
   std::string refused_;
+  bool lost_ = false;  // a step lost the items found: a new game
+  int itemsStored_ = 0;
   std::string lastShown_;
   std::vector<std::string> lastStatus_;
+  std::vector<bool> held_;  // items seen "got" since their status was last ""
   std::string lastStore_;
   long saves_ = 0;
   std::vector<std::string> flags_;

@@ -1,5 +1,6 @@
 #include "app/monkey_guide.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <set>
@@ -17,6 +18,13 @@ const std::set<std::string> kInputs = {"tap",    "tap-if",   "press",      "rele
                                        "tap-at", "press-at", "release-at", "select",     "key",
                                        "frames", "wait",     "until-view", "until-scene"};
 
+// The script's checks that a group of inputs did what it should: the game state it leaves.
+constexpr const char* kCheck = "expect state";
+
+// Tries of a group whose checks fail before it is skipped; each after a new launch, which
+// resets what one session holds (a dial turned, digits keyed in).
+constexpr int kRetries = 3;
+
 // Inputs that need a live control, and give nothing without one.
 const std::set<std::string> kOnControl = {"tap", "press", "release", "select"};
 
@@ -27,15 +35,34 @@ constexpr int kPatience = 20;
 // Inputs kept for each move: random play teaches new ones as old ones stop working.
 constexpr size_t kWaysPerMove = 4;
 
+// The scene of a place ("GameScene" of "GameScene/room3/Item7").
+std::string sceneOf(const std::string& place) { return place.substr(0, place.find('/')); }
+
+// At a group's place: a place given as a scene alone is any place in that scene.
+bool isAt(const std::string& place, const std::string& groupPlace) {
+  return place == groupPlace || (groupPlace.find('/') == std::string::npos && sceneOf(place) == groupPlace);
+}
+
+// The room view under a place's item view ("GameScene/room3" of "GameScene/room3/Item7").
+std::string viewOf(const std::string& place) {
+  const size_t last = place.rfind('/');
+  if (last == std::string::npos || place.compare(last + 1, 4, "Item") != 0) return place;
+  return place.substr(0, last);
+}
+
+// The item whose view over the same room view `to` is, when `place` is that room view
+// (or another item view over it): the inventory opens it from there.
+std::optional<std::string> itemViewOver(const std::string& place, const std::string& to) {
+  if (viewOf(to) == to || viewOf(place) != viewOf(to)) return std::nullopt;
+  return to.substr(to.rfind('/') + 5);
+}
+
 bool sameInput(const play::Command& a, const play::Command& b) {
   if (a.name != b.name || a.args.size() != b.args.size()) return false;
   for (size_t i = 0; i < a.args.size(); ++i)
     if (a.args[i].text != b.args[i].text) return false;
   return true;
 }
-
-// How far ahead in the script a place is looked for when the next group's is out of reach.
-constexpr size_t kLookAhead = 8;
 
 // The most moves one guided step makes on its way back.
 constexpr int kMaxMoves = 12;
@@ -50,6 +77,9 @@ bool Guide::load(const std::string& file, const play::Options& base, std::string
     why = errors.front();
     return false;
   }
+  // The title's continue control: random play taps its way in too, but where its taps land
+  // depends on the title's state.
+  learn("TitleScene", "GameScene", {"tap", {{"OnLoadBtn", false}}, 0, ""});
   play::Options o = base;
   o.saveDir = makeTempDir("firtree-guide");
   std::ostringstream sink;
@@ -66,9 +96,13 @@ bool Guide::load(const std::string& file, const play::Options& base, std::string
               f->got;
         ok = false;
       } else if (input) {
-        if (groups_.empty() || groups_.back().place != place) groups_.push_back({place, {}});
+        // An item view over the group's room view (a pick-up's) stays in the group, so the
+        // close-up it came from is still open for the inputs after it.
+        if (groups_.empty() || viewOf(groups_.back().place) != viewOf(place)) groups_.push_back({place, {}, {}});
         groups_.back().inputs.push_back(c);
         if (session.runtime()) learn(place, placeOf(*session.runtime()), c);
+      } else if (c.name == kCheck && !groups_.empty()) {
+        groups_.back().checks.push_back(c);
       }
     }
   }
@@ -77,54 +111,106 @@ bool Guide::load(const std::string& file, const play::Options& base, std::string
   return ok;
 }
 
-bool Guide::step(std::string place, const Give& give) {
+bool Guide::step(std::string place, const Give& give, const Holds& holds) {
   if (groups_.empty()) return false;
-  bool gave = walk(place, groups_[next_].place, give);
-  catchUp(place);
+  bool gave = false;
+  if (relaunch_) {
+    relaunch_ = false;
+    give({"kill", {}, 0, ""});
+    const auto launched = give({"launch", {}, 0, ""});
+    if (!launched) return true;
+    place = *launched;
+    gave = true;
+  }
+  gave = walk(place, groups_[next_].place, give) || gave;
   const Group& g = groups_[next_];
-  const bool here = place == g.place;
+  const bool here = isAt(place, g.place);
   if (!here && !kOnControl.count(g.inputs.front().name)) return wait() || gave;
-  bool given = give(g.inputs.front()).has_value();
+  // Away from its place the group goes on only where its first control is live.
+  if (!here && !give(g.inputs.front())) return wait() || gave;
+  // At its place every input whose control is live is given: one done already (a fairy
+  // found) leaves the rest of the group to do.
+  bool given = !here || giveAll(g, 0, place, give);
   // Random play may have changed the place itself (a dial turned, a panel opened): come
   // in again, as the script did, and try once more.
-  if (!given && here) {
+  if (!given) {
     if (!reenter(place, give, gave)) return wait() || gave;
-    given = place == g.place && give(g.inputs.front());
-    if (!given) return (place == g.place ? skip() : wait()) || gave;
+    given = isAt(place, g.place) && giveAll(g, 0, place, give);
+    if (!given) return (isAt(place, g.place) ? skip() : wait()) || gave;
+  } else if (!here) {
+    giveAll(g, 1, place, give);
   }
-  if (!given) return wait() || gave;
-  for (size_t i = 1; i < g.inputs.size(); ++i) give(g.inputs[i]);
+  const bool held = std::all_of(g.checks.begin(), g.checks.end(), holds);
+  if (!held && retry()) return true;
+  if (held && failing_ == next_) failing_ = kNone;
   ++taken_;
   advance();
   return true;
 }
 
-// Random play may have moved the story on to a place the next groups reach only later
-// (a cut-scene started, a view the game resumes in): go on from the first of them here.
-void Guide::catchUp(const std::string& place) {
-  if (place == groups_[next_].place) return;
-  for (size_t j = next_ + 1; j < groups_.size() && j <= next_ + kLookAhead; ++j) {
-    if (groups_[j].place != place) continue;
-    skipped_ += static_cast<long>(j - next_);
-    next_ = j;
-    misses_ = 0;
-    return;
+bool Guide::retry() {
+  if (failing_ != next_) {
+    failing_ = next_;
+    tries_ = 0;
   }
+  if (++tries_ >= kRetries) return false;
+  relaunch_ = true;
+  ++retried_;
+  // What the checks need may have been done earlier in this room view, in a close-up that
+  // a new launch closes: go back to where the script came into the view.
+  const std::string view = viewOf(groups_[next_].place);
+  while (next_ > 0 && viewOf(groups_[next_ - 1].place) == view) --next_;
+  misses_ = 0;
+  return true;
+}
+
+bool Guide::giveAll(const Group& g, size_t from, std::string& place, const Give& give) {
+  bool gave = false;
+  for (size_t i = from; i < g.inputs.size(); ++i)
+    if (const auto now = give(g.inputs[i])) {
+      gave = true;
+      place = *now;
+    }
+  return gave;
 }
 
 bool Guide::walk(std::string& place, const std::string& to, const Give& give) {
   bool gave = false;
   Moves blocked;  // moves whose control is not live now
-  for (int hop = 0; hop < kMaxMoves && place != to; ++hop) {
-    const auto move = firstMove(place, to, blocked);
+  for (int hop = 0; hop < kMaxMoves && !isAt(place, to); ++hop) {
+    if (const auto item = itemViewOver(place, to)) {
+      gave = openItemView(place, to, *item, give) || gave;
+      break;
+    }
+    // Into the scene first, wherever in it that leads (a scene opens where the game left off).
+    const bool inScene = sceneOf(place) == sceneOf(to);
+    const auto move = firstMove(place, inScene ? to : sceneOf(to), blocked);
     if (!move) break;
     const std::optional<std::string> now = give(move->second);
     if (!now) {
-      blocked.insert({place, move->first});
+      // The same input may make other moves from here (a scene that opens where it left off).
+      for (const auto& [next, inputs] : moves_[place])
+        if (sameInput(inputs.front(), move->second)) blocked.insert({place, next});
       continue;
     }
     gave = true;
-    if (*now != move->first) forget(place, move->first);
+    // A move into another scene holds wherever in it the scene opens.
+    const bool intoScene = sceneOf(move->first) != sceneOf(place) && sceneOf(*now) == sceneOf(move->first);
+    if (*now != move->first && !intoScene) forget(place, move->first);
+    place = *now;
+  }
+  return gave;
+}
+
+// An item's view opens when its icon is tapped while it is selected: one tap selects it,
+// the next opens it.
+bool Guide::openItemView(std::string& place, const std::string& to, const std::string& item, const Give& give) {
+  const play::Command select{"select", {{item, false}}, 0, ""};
+  bool gave = false;
+  for (int tap = 0; tap < 2 && place != to; ++tap) {
+    const std::optional<std::string> now = give(select);
+    if (!now) break;
+    gave = true;
     place = *now;
   }
   return gave;
@@ -178,7 +264,8 @@ std::optional<std::pair<std::string, play::Command>> Guide::firstMove(const std:
     for (const auto& [next, inputs] : out->second) {
       if (firstStep.count(next) || blocked.count({at, next})) continue;
       firstStep[next] = at == from ? next : firstStep[at];
-      if (next == to) return std::make_pair(firstStep[next], moves_.at(from).at(firstStep[next]).front());
+      if (next == to || sceneOf(next) == to)
+        return std::make_pair(firstStep[next], moves_.at(from).at(firstStep[next]).front());
       queue.push_back(next);
     }
   }
@@ -203,9 +290,18 @@ void Guide::advance() {
   ++passes_;
 }
 
+void Guide::startOver() {
+  next_ = 0;
+  misses_ = 0;
+  failing_ = kNone;
+  relaunch_ = false;
+  ++restarts_;
+}
+
 void Guide::print(std::ostream& out) const {
   out << "monkey: guided by " << file_ << " (" << groups_.size() << " groups of inputs): " << taken_ << " taken, "
-      << skipped_ << " skipped, " << passes_ << " passes through it\n";
+      << skipped_ << " skipped, " << retried_ << " tried again after a launch, " << passes_ << " passes through it, "
+      << restarts_ << " started over after a new game\n";
 }
 
 }  // namespace monkey
