@@ -25,6 +25,14 @@ const FT = {
     return s;
   },
 
+  // Pictures decoded since the canvas last asked: it repaints them where they are shown.
+  decoded: [],
+  takeDecoded() {
+    const d = FT.decoded;
+    FT.decoded = [];
+    return d;
+  },
+
   begin(x, y, w, h) {
     if (!FT.painted) FT.firstFrame();
     const ctx = FT.ctx;
@@ -73,10 +81,8 @@ const FT = {
     FT.shots[name] = FT.ctx.canvas.toDataURL("image/png");
     FT.ctx = FT.pageCtx;
   },
-  // Every picture of the build decoded, so that a view shows all its art on its first
-  // frame (and pictures taken at once show them all). `gently`: a few at a time while the
-  // page is idle, so that the game's frames go on.
-  preloadPictures(gently = false) {
+  // Every picture of the build decoded, so that pictures taken at once show all their art.
+  preloadPictures() {
     const names = [];
     const walk = (dir) => {
       for (const entry of Module.FS.readdir(dir)) {
@@ -87,13 +93,23 @@ const FT = {
       }
     };
     walk("/assets");
-    if (!gently) return Promise.all(names.map((n) => FT.image(n).ready));
-    const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 50));
+    return Promise.all(names.map((n) => FT.image(n).ready));
+  },
+
+  // The pictures of the views the shown one leads to, decoded ahead one at a time while the
+  // page is idle, so that no frame of a tap waits for them.
+  ahead: [],
+  prefetch(names) {
+    const idle = FT.ahead.length === 0;
+    for (const n of names) if (!FT.images.has(n) && !FT.ahead.includes(n)) FT.ahead.push(n);
+    if (!idle || FT.ahead.length === 0) return;
+    const later = window.requestIdleCallback || ((fn) => setTimeout(fn, 50));
     const next = () => {
-      const batch = names.splice(0, 3);
-      if (batch.length) Promise.all(batch.map((n) => FT.image(n).ready)).then(() => idle(next));
+      const name = FT.ahead.shift();
+      if (name === undefined) return;
+      FT.image(name).ready.then(() => later(next));
     };
-    idle(next);
+    later(next);
   },
 
   rgba(r, g, b, a) {
@@ -123,7 +139,8 @@ const FT = {
       p.ready = new Promise((done) => {
         img.onload = () => {
           p.img = img;
-          FT.stale = true;
+          p.svg = type === "image/svg+xml";
+          FT.decoded.push(name);
           done();
         };
         img.onerror = () => {
@@ -161,13 +178,44 @@ const FT = {
     return c;
   },
 
+  // An SVG is rasterised again at every drawImage: each is drawn once at the size it is
+  // drawn at into a bitmap, and drawn from that after. The least recently drawn go first
+  // past a budget of canvas pixels.
+  bitmaps: new Map(),
+  bitmapPixels: 0,
+  bitmapBudget: 24e6,
+  bitmap(name, img, w, h) {
+    w = Math.max(1, Math.round(w));
+    h = Math.max(1, Math.round(h));
+    const key = `${name}|${w}|${h}`;
+    let c = FT.bitmaps.get(key);
+    if (c) {
+      FT.bitmaps.delete(key);
+      FT.bitmaps.set(key, c);
+      return c;
+    }
+    c = document.createElement("canvas");
+    c.width = w;
+    c.height = h;
+    c.getContext("2d").drawImage(img, 0, 0, w, h);
+    FT.bitmaps.set(key, c);
+    FT.bitmapPixels += w * h;
+    for (const [k, old] of FT.bitmaps) {
+      if (FT.bitmapPixels <= FT.bitmapBudget || old === c) break;
+      FT.bitmaps.delete(k);
+      FT.bitmapPixels -= old.width * old.height;
+    }
+    return c;
+  },
+
   picture(name, x, y, w, h, r, g, b, a) {
     const p = FT.image(name);
     if (!p.img) return;
     const ctx = FT.ctx;
     ctx.globalAlpha = Math.min(1, a);
     const plain = r >= 1 && g >= 1 && b >= 1;
-    ctx.drawImage(plain ? p.img : FT.tinted(name, p.img, r, g, b, w, h), x, y, w, h);
+    const source = !plain ? FT.tinted(name, p.img, r, g, b, w, h) : p.svg ? FT.bitmap(name, p.img, w, h) : p.img;
+    ctx.drawImage(source, x, y, w, h);
   },
 
   font(px) {
@@ -422,13 +470,10 @@ const FT = {
       const r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
       return [(e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr];
     };
-    let preloading = false;
     c.addEventListener("pointerdown", (e) => {
       e.preventDefault();
       FT.back.arm();
       FT.audio.unlock();
-      // After the first tap the rest of the art decodes in the background.
-      if (!preloading) FT.preloadPictures((preloading = true));
       if (pointerId !== null) return; // one finger at a time
       pointerId = e.pointerId;
       c.setPointerCapture(e.pointerId);

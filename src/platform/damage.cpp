@@ -114,8 +114,20 @@ const std::vector<Rect>& Repaint::areas(std::vector<Shape> shapes, const Letterb
   nextShapes_ = std::move(shapes);
   nextBox_ = box;
   areas_ = whole_ ? std::vector<Rect>{{0, 0, kCanvasWidth, kCanvasHeight}}
-                  : changedAreas(shown_, shownShapes_, next_, nextShapes_);
+                  : changedAreas(shown_, shownShapes_, next_, nextShapes_, redraw_);
+  redraw_.clear();
   return areas_;
+}
+
+bool Repaint::redrawPictures(const std::vector<std::string>& names) {
+  bool any = false;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    const DrawCmd& c = shown_[i];
+    if (c.kind != DrawCmd::Kind::Picture || std::find(names.begin(), names.end(), c.sprite) == names.end()) continue;
+    redraw_.push_back(shownShapes_[i].bounds);
+    any = true;
+  }
+  return any;
 }
 
 void Repaint::shown() {
@@ -140,10 +152,11 @@ Rect intersect(const Rect& a, const Rect& b) {
 }
 
 std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::vector<Shape>& beforeShapes,
-                               const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes) {
+                               const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes,
+                               const std::vector<Rect>& also) {
   std::vector<bool> keptBefore(before.size()), keptAfter(after.size());
   matchInOrder(before, after, keptBefore, keptAfter);
-  std::vector<Rect> areas;
+  std::vector<Rect> areas = also;
   for (size_t i = 0; i < before.size(); ++i)
     if (!keptBefore[i]) addShape(beforeShapes[i], areas);
   for (size_t i = 0; i < after.size(); ++i)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -21,8 +22,10 @@ struct Shape {
 // of either list puts pixels that the other does not have at the same place in the drawing
 // order. The areas are whole cells of a grid, joined into few rectangles; none when both
 // show the same picture.
+// `also`: areas to repaint whatever the lists say.
 std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::vector<Shape>& beforeShapes,
-                               const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes);
+                               const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes,
+                               const std::vector<Rect>& also = {});
 
 // The commands (indices in drawing order) that repaint `area`: those that reach into it,
 // less those that a command drawn after them covers there.
@@ -58,12 +61,15 @@ class Repaint {
   std::vector<size_t> commandsFor(const Rect& area) const { return eng::commandsFor(nextShapes_, area); }
   // The taken list is what the canvas shows now.
   void shown();
+  // The shown pictures of these names look different now (they finished decoding): the
+  // next areas() repaints where they are drawn as well. False when none is shown.
+  bool redrawPictures(const std::vector<std::string>& names);
 
  private:
   std::vector<DrawCmd> shown_, next_;
   std::vector<Shape> shownShapes_, nextShapes_;
   Letterbox shownBox_, nextBox_;
-  std::vector<Rect> areas_;
+  std::vector<Rect> areas_, redraw_;
   bool whole_ = true;
 };
 

@@ -68,3 +68,18 @@ TEST(Repaint, ChangesCountAgainstWhatIsShown) {
   r.shown();
   EXPECT_TRUE(areas(r, {kStage, mark}).empty());
 }
+
+TEST(Repaint, APictureThatFinishedDecodingRepaintsOnlyWhereItIsShown) {
+  Repaint r;
+  DrawCmd tree = box({100, 100, 30, 30}, {1, 1, 1, 1});
+  tree.kind = DrawCmd::Kind::Picture;
+  tree.sprite = "room1/tree";
+  areas(r, {kStage, tree}, {}, true);
+  r.shown();
+  EXPECT_FALSE(r.redrawPictures({"room2/bg"}));  // not on the screen: nothing to repaint
+  EXPECT_TRUE(areas(r, {kStage, tree}).empty());
+  EXPECT_TRUE(r.redrawPictures({"room2/bg", "room1/tree"}));
+  EXPECT_EQ(areas(r, {kStage, tree}), (std::vector<Rect>{{96, 96, 48, 48}}));
+  r.shown();
+  EXPECT_TRUE(areas(r, {kStage, tree}).empty());  // asked once
+}

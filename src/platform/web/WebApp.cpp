@@ -69,10 +69,7 @@ void WebApp::logic(double now) {
   if (pause_.paused()) return;
   if (fresh_) pacer_.restart(now);
   fresh_ = false;
-  if (canvas_.takeStale()) {
-    canvas_.invalidate();
-    dirty_ = true;
-  }
+  if (canvas_.takeStale()) dirty_ = true;
   if (!pacer_.due(now)) return;
   rt_.frame(pacer_.frameTime(now));
   pacer_.nextSlot(now);
@@ -83,6 +80,8 @@ void WebApp::paint() {
   if (pause_.paused() || !dirty_) return;
   canvas_.draw(rt_.drawList(), letterbox());
   dirty_ = false;
+  // After the paint, so that the answer to a tap never waits for it.
+  canvas_.prefetch(rt_.picturesToPrefetch());
 }
 
 void WebApp::repaintWhole() {

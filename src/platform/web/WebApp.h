@@ -8,9 +8,8 @@
 //     something to paint;
 //  6. input: the page's primary pointer, Escape and the back gesture;
 //  7. life cycle: paused while the page is hidden, which also writes the store.
-// It lacks vsync (the browser paces its frames to the display, whatever the game sets),
-// decoding ahead (the browser decodes a picture when it is first drawn) and the quit steps
-// (a page that goes away is only hidden first).
+// It lacks vsync (the browser paces its frames to the display, whatever the game sets)
+// and the quit steps (a page that goes away is only hidden first).
 #pragma once
 
 #include <string>

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 #include "platform/label.h"
 #include "platform/resources.h"
@@ -13,7 +15,12 @@ namespace {
 
 EM_JS(float, jsWidth, (), { return FT.canvas.width; });
 EM_JS(float, jsHeight, (), { return FT.canvas.height; });
+EM_JS(void, jsPrefetch, (const char* names), { FT.prefetch(UTF8ToString(names).split("\n")); });
 EM_JS(int, jsTakeStale, (), { return FT.takeStale() ? 1 : 0; });
+EM_JS(char*, jsTakeDecoded, (), {
+  const names = FT.takeDecoded();
+  return names.length ? allocateUTF8(names.join("\n")) : 0;
+});
 EM_JS(void, jsFontMetrics, (float* out), {
   const m = FT.fontMetrics;
   HEAPF32.set([m.upem, m.ascender, m.descender, m.lineGap], out >> 2);
@@ -47,7 +54,22 @@ float WebCanvas::width() const { return jsWidth(); }
 
 float WebCanvas::height() const { return jsHeight(); }
 
-bool WebCanvas::takeStale() { return jsTakeStale() != 0; }
+// A resized page repaints all of it; a picture that finished decoding only where it is
+// drawn, and nothing when it is not shown.
+bool WebCanvas::takeStale() {
+  bool stale = false;
+  if (jsTakeStale()) {
+    invalidate();
+    stale = true;
+  }
+  char* decoded = jsTakeDecoded();
+  if (!decoded) return stale;
+  std::vector<std::string> names;
+  std::istringstream lines(decoded);
+  for (std::string name; std::getline(lines, name);) names.push_back(name);
+  std::free(decoded);
+  return repaint_.redrawPictures(names) || stale;
+}
 
 bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   const std::vector<DrawCmd>& list = repaint_.take(cmds);
@@ -71,6 +93,13 @@ bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   repaint_.shown();
   if (layouts_.size() > 512) layouts_.clear();
   return true;
+}
+
+void WebCanvas::prefetch(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names)
+    if (validResourceName(n)) joined += (joined.empty() ? "" : "\n") + n;
+  if (!joined.empty()) jsPrefetch(joined.c_str());
 }
 
 void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {

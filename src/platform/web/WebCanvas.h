@@ -26,10 +26,11 @@ class WebCanvas : public PictureOut {
   // picture), or after invalidate() (or on a moved canvas) all of it.
   bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
   void invalidate() override { whole_ = true; }
-  // The browser decodes a picture when it is first drawn: nothing is decoded ahead.
-  void prefetch(const std::vector<std::string>&) override {}
-  // True once (then false) when something drawn before looks different now: a picture
-  // finished loading, the page was resized.
+  // Decoded by the page one at a time while it is idle.
+  void prefetch(const std::vector<std::string>& names) override;
+  // True once (then false) when something drawn before looks different now, and the next
+  // draw repaints it: the page was resized (all of it), a shown picture finished loading
+  // (where it is drawn).
   bool takeStale();
 
  private:
