@@ -124,8 +124,8 @@ class SdlApp {
         if (pause_.paused()) pacer_.restart(now);
         continue;
       }
-      // A tap is answered at once, in a frame of its own length; the frame slots go on as
-      // they were.
+      // A release is answered at once, in a frame of its own length; the frame slots go on
+      // as they were.
       frame(pacer_.frameTime(now));
       if (pacer_.due(now)) pacer_.nextSlot(now);
     }
@@ -233,7 +233,10 @@ class SdlApp {
     int w = 0, h = 0;
     SDL_GetWindowSize(win_, &w, &h);
     const Letterbox box = fitCanvas(static_cast<float>(w), static_cast<float>(h));
-    if (router_.route(phase, id, wx, wy, box) && phase != PointerPhase::Move) input_ = true;  // a drag follows the frame slots
+    // A release is answered at once; a press and a drag wait for the frame slot, so that a
+    // tap released before it is one frame and one present, and the pressed look is shown
+    // only when the finger is still down then.
+    if (router_.route(phase, id, wx, wy, box) && phase == PointerPhase::Up) input_ = true;
   }
 
   void setPaused(bool paused) {

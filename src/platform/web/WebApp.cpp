@@ -93,7 +93,9 @@ Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.
 
 // The page captures the pointer, so a press that leaves the canvas still ends.
 void WebApp::pointer(PointerPhase phase, float x, float y) {
-  if (router_.route(phase, 0, x, y, letterbox()) && phase != PointerPhase::Move) soon();
+  // A press waits for its frame slot: a tap released before it is one frame, one paint,
+  // and the pressed look is painted only when the finger is still down then.
+  if (router_.route(phase, 0, x, y, letterbox()) && phase == PointerPhase::Up) soon();
 }
 
 void WebApp::key(Key k, bool down) {
