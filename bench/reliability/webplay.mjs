@@ -22,6 +22,9 @@ export async function storedText(page) {
   return old ?? (await storeInPage(page)).main ?? null;
 }
 
+// A click where the driver has a mouse, else a touch (Firefox's driver).
+export const tapAt = (page, x, y) => (page.mouse ? page.mouse.click(x, y) : page.touchscreen.tap(x, y));
+
 // Where a tap reaches a control, or an inventory slot (its centre on the 1080 × 1920 canvas).
 async function pointFor(page, kind, arg) {
   if (kind === "tap") return page.evaluate((h) => window.firtree && firtree.control(h), arg);
@@ -48,7 +51,7 @@ export async function act(page, [kind, arg], wait = 3000) {
   for (;;) {
     const at = await pointFor(page, kind, arg);
     if (at) {
-      await page.mouse.click(at.x, at.y);
+      await tapAt(page, at.x, at.y);
       return page.waitForTimeout(150);
     }
     if (Date.now() > end) return;

@@ -1,13 +1,19 @@
 // The browser's saves with a second tab and with storage that fills, refuses, is cleared
 // or holds hostile values. Prints counted figures; exits non-zero on a loss. Run by
-// webtabs.sh. WEBTABS_STEPS (50): walkthrough steps played before each case.
+// webtabs.sh. WEBTABS_STEPS (50): walkthrough steps played before each case;
+// WEBTABS_CAMPAIGNS: some of tabs, storage, hostile;
+// WEBTABS_ENGINE: chromium (the default) or firefox (WebKit's driver opens every page in a
+// browser of its own and runs no script before the page's: neither tabs nor these stores).
 import { launch, serve, storeInPage } from "../../web/tests/browser.mjs";
-import { act, progress, steps } from "./webplay.mjs";
+import { act, progress, steps, tapAt } from "./webplay.mjs";
 
 const STEPS = Number(process.env.WEBTABS_STEPS || 50);
+// Which campaigns run: any of tabs, storage, hostile (default all).
+const ONLY = new Set((process.env.WEBTABS_CAMPAIGNS || "tabs,storage,hostile").split(","));
 const server = await serve();
-const browser = await launch();
-const device = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, locale: "en-US" };
+const ENGINE = process.env.WEBTABS_ENGINE || "chromium";
+const browser = await launch(ENGINE);
+const device = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, locale: "en-US", hasTouch: ENGINE !== "chromium" };
 const failures = [];
 
 async function open(context) {
@@ -43,6 +49,10 @@ async function play(page, from, n) {
 const lastDone = (page) => page.evaluate(() => FT.store.lastDone);
 const settled = (page) => page.waitForFunction(() => !FT.store.pending, null, { polling: 50 });
 const notices = (page, text) => page.logs.filter((l) => l.includes(text)).length;
+const untilPanel = (page) =>
+  page.waitForFunction(() => !!document.getElementById("store-panel"), null, { timeout: 30000, polling: 50 });
+const playHere = (page) => page.evaluate(() => document.querySelector("#store-panel button").click());
+const isClosed = (page) => page.isClosed?.() ?? false;
 
 // Items and fairies of `before` missing from `after`.
 function lost(before, after) {
@@ -66,31 +76,32 @@ const tabCases = {
     await play(a, STEPS, 15);
   },
   async closed(a, b) {
+    if (!b.close) return "skip";
     await b.close({ runBeforeUnload: true });
     await play(a, STEPS, 15);
   },
   async tapping(a, b) {
     const taps = (async () => {
-      for (let i = 0; i < 20; i++) await b.mouse.click(20 + Math.random() * 350, 20 + Math.random() * 250);
+      for (let i = 0; i < 20; i++) await tapAt(b, 20 + Math.random() * 350, 20 + Math.random() * 250);
     })();
     await play(a, STEPS, 15);
     await taps;
   },
   async "Continue on the title"(a, b) {
-    await b.locator("#store-panel button").click();
-    await a.locator("#store-panel").waitFor();
+    await playHere(b);
+    await untilPanel(a);
     await untilTitle(b);
     await act(b, ["tap", "OnLoadBtn"]);
     await b.waitForFunction(() => firtree.scene() === "GameScene", null, { polling: 50 });
     await play(b, STEPS, 15);
-    for (let i = 0; i < 10; i++) await a.mouse.click(195, 600);
+    for (let i = 0; i < 10; i++) await tapAt(a, 195, 600);
     await a.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
     return b;
   },
   async "both playing"(a, b) {
     const aPlays = play(a, STEPS, 30).catch(() => {});
     await b.waitForTimeout(1500 + Math.random() * 3000);
-    await b.locator("#store-panel button").click();
+    await playHere(b);
     await untilTitle(b);
     await act(b, ["tap", "OnLoadBtn"]);
     await b.waitForFunction(() => firtree.scene() === "GameScene", null, { polling: 50 });
@@ -101,7 +112,7 @@ const tabCases = {
 };
 
 async function tabs() {
-  console.log("1. two tabs of one game (Chromium)");
+  console.log(`1. two tabs of one game (${ENGINE})`);
   let lostItems = 0, lostFairies = 0;
   for (const [name, run] of Object.entries(tabCases)) {
     const context = await browser.newContext(device);
@@ -110,18 +121,22 @@ async function tabs() {
     await play(a, 0, STEPS);
     await settled(a);
     const b = await open(context);
-    await b.locator("#store-panel").waitFor();
+    await untilPanel(b);
     const aBefore = await lastDone(a);
     const last = (await run(a, b)) || a;
-    if (!a.isClosed() && last !== a) await settled(last);
-    else await settled(a);
+    if (last === "skip") {
+      console.log(`   ${name.padEnd(22)} not run: the driver cannot close a tab`);
+      await context.close();
+      continue;
+    }
+    await settled(last);
     const best = [aBefore, last === a ? await lastDone(a) : await lastDone(last)];
-    const probe = b.isClosed() ? a : b;
+    const probe = isClosed(b) ? a : b;
     await probe.waitForTimeout(300);
     const final = (await storeInPage(probe)).main;
     const l = best.map((t) => lost(t, final)).reduce((x, y) => ({ items: Math.max(x.items, y.items), fairies: Math.max(x.fairies, y.fairies) }));
     const { items, fairies } = progress(final);
-    const bWrote = !b.isClosed() && last !== b ? await b.evaluate(() => FT.store.done) : 0;
+    const bWrote = !isClosed(b) && last !== b ? await b.evaluate(() => FT.store.done) : 0;
     const ok = !l.items && !l.fairies && !bWrote;
     console.log(`   ${name.padEnd(22)} stored: ${items} items, ${fairies} fairies; lost: ${l.items} items, ${l.fairies} fairies;` +
       ` writes by the waiting tab: ${bWrote}${ok ? "" : "  FAIL"}`);
@@ -153,7 +168,8 @@ function fullDisk() {
 
 function seed(text) {
   return (t) => {
-    if (sessionStorage.getItem("seeded")) return;
+    // Only the game's page (Firefox runs init scripts in the first about:blank too).
+    if (location.protocol !== "http:" || sessionStorage.getItem("seeded")) return;
     sessionStorage.setItem("seeded", "1");
     const r = indexedDB.open("firtree", 1);
     r.onupgradeneeded = () => r.result.createObjectStore("store");
@@ -210,7 +226,7 @@ const hostile = {
 };
 
 async function storage() {
-  console.log("2. storage full, refused, cleared (Chromium)");
+  console.log(`2. storage full, refused, cleared (${ENGINE})`);
   for (const [name, script, arg, run, want] of storageCases) {
     const context = await browser.newContext(device);
     await context.addInitScript(script, arg);
@@ -233,7 +249,10 @@ async function storage() {
     if (!ok) failures.push(`storage ${name}`);
     await context.close();
   }
-  console.log("3. hostile values in the store (Chromium)");
+}
+
+async function hostileStores() {
+  console.log(`3. hostile values in the store (${ENGINE})`);
   for (const [name, text] of Object.entries(hostile)) {
     const context = await browser.newContext(device);
     await context.addInitScript(seed(text), text);
@@ -259,8 +278,9 @@ async function storage() {
 }
 
 const started = Date.now();
-await tabs();
-await storage();
+if (ONLY.has("tabs")) await tabs();
+if (ONLY.has("storage")) await storage();
+if (ONLY.has("hostile")) await hostileStores();
 await browser.close();
 server.close();
 console.log(`failures: ${failures.length}${failures.length ? ` (${failures.join(", ")})` : ""}; ${((Date.now() - started) / 1000).toFixed(0)} s`);
