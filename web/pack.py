@@ -28,10 +28,13 @@ WEB = Path(__file__).resolve().parent
 PAGE_FILES = ["index.html", "glue.js", "store.js", "manifest.webmanifest"]
 # Named as they are: the address the player keeps, and the files that say what is current.
 UNVERSIONED = {"index.html", "manifest.webmanifest", "sw.js"}
-# Only for installing: the worker leaves them to the network.
-NOT_CACHED = ("icons/icon-512", "screenshots/")
 ICON_ART = WEB / "icon.svg"  # the page's, not the game's: it stays out of the data
-ICON_SIZES = [192, 512]
+# Launcher icons at the densities phones ask for (48 to 192), the splash's 512, Safari's 180.
+ICON_SIZES = [48, 72, 96, 144, 180, 192, 512]
+MASKABLE_SIZES = [192, 512]  # the art keeps its tree and fairy inside a mask's safe zone
+FAVICON = "icons/icon-48.png"
+# Only for installing: the worker leaves them to the network, all but the page's own icon.
+INSTALL_ONLY = ("icons/", "screenshots/")
 # The manifest's screenshots: (scene or view, file), taken by the desktop build's `shot`.
 SCREENSHOTS = [("TitleScene", "title"), ("room1", "room1")]
 SCREENSHOT_SIZE = (540, 960)
@@ -88,11 +91,23 @@ def stage_icons(icons: Path) -> None:
     which a launcher's mask keeps, on a sky that fills the square."""
     icons.mkdir(parents=True, exist_ok=True)
     art = ICON_ART
-    for size in ICON_SIZES:
-        out = icons / f"icon-{size}.png"
+    wanted = {icons / f"icon-{size}.png": size for size in ICON_SIZES}
+    for old in [p for p in icons.glob("*.png") if p not in wanted]:
+        old.unlink()
+    for out, size in wanted.items():
         if out.exists() and out.stat().st_mtime >= art.stat().st_mtime:
             continue
         subprocess.run(["rsvg-convert", "-w", str(size), str(art), "-o", str(out)], check=True)
+
+
+def stage_manifest(manifest: Path) -> None:
+    """The manifest's icons, one for each size made, and the maskable ones."""
+    def icon(size: int, purpose: str) -> dict:
+        return {"src": f"icons/icon-{size}.png", "sizes": f"{size}x{size}", "type": "image/png", "purpose": purpose}
+
+    m = json.loads(manifest.read_text(encoding="utf-8"))
+    m["icons"] = [icon(s, "any") for s in ICON_SIZES] + [icon(s, "maskable") for s in MASKABLE_SIZES]
+    manifest.write_text(json.dumps(m, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
 
 
 def stage_screenshots(built: Path, shots: Path) -> None:
@@ -154,7 +169,7 @@ def publish(stage: Path, site: Path) -> None:
         manifest = manifest.replace(f'"{rel}"', f'"{name}"')
     (site / "manifest.webmanifest").write_text(manifest, encoding="utf-8")
     write_service_worker(site, ["./", "manifest.webmanifest"] + sorted(
-        n for n in names.values() if not n.startswith(NOT_CACHED)))
+        name for rel, name in names.items() if rel == FAVICON or not rel.startswith(INSTALL_ONLY)))
 
 
 def write_service_worker(site: Path, cached: list[str]) -> None:
@@ -216,6 +231,7 @@ def main() -> int:
         copy_if_newer(a.wasm / name, stage / name)
     for name in PAGE_FILES:
         shutil.copy2(WEB / name, stage / name)
+    stage_manifest(stage / "manifest.webmanifest")
     pack_data(data, stage)
     publish(stage, site)
     print(f"web build in {site}:")
