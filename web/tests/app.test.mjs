@@ -6,8 +6,10 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
+import { inflateSync } from "node:zlib";
 import { after, before, test } from "node:test";
 import { eachEngine, errorsOf, openPage, phone, serve, site, tap, untilScene, untilView } from "./browser.mjs";
+import { slowLine } from "./slowline.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 let dir;
@@ -28,23 +30,38 @@ async function newGameToRoom1(page) {
 
 const shown = (page, handler) => page.evaluate((h) => !!firtree.control(h), handler);
 
-// Whether most of a screenshot is lit, read back in a blank page.
-async function lit(context, png) {
-  const page = await context.newPage();
-  const share = await page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const ctx = c.getContext("2d");
-    ctx.drawImage(img, 0, 0);
-    const px = ctx.getImageData(0, 0, img.width, img.height).data;
-    let on = 0;
-    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 40) on++;
-    return on / (px.length / 4);
-  }, png.toString("base64"));
-  await page.close();
-  return share;
+// A screenshot's pixels: 8-bit RGB or RGBA, as every engine's driver gives them.
+function pixelsOf(png) {
+  const [width, height, depth, type, , , interlaced] = [png.readUInt32BE(16), png.readUInt32BE(20), ...png.subarray(24, 29)];
+  assert.ok(depth === 8 && (type === 2 || type === 6) && !interlaced, "an 8-bit RGB(A) screenshot");
+  const idat = [];
+  for (let at = 8; at < png.length; at += png.readUInt32BE(at) + 12)
+    if (png.toString("latin1", at + 4, at + 8) === "IDAT") idat.push(png.subarray(at + 8, at + 8 + png.readUInt32BE(at)));
+  const raw = inflateSync(Buffer.concat(idat)), n = type === 6 ? 4 : 3, stride = width * n;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= n ? out[y * stride + x - n] : 0, b = y ? out[(y - 1) * stride + x] : 0;
+      const c = x >= n && y ? out[(y - 1) * stride + x - n] : 0;
+      const p = a + b - c, [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      out[y * stride + x] = (line[x] + predicted) & 255;
+    }
+  }
+  return { px: out, n };
+}
+
+// The shares of a screenshot's pixels that are lit at all, and that are as bright as the
+// loading screen's title.
+function lit(png) {
+  const { px, n } = pixelsOf(png);
+  let on = 0, bright = 0;
+  for (let i = 0; i < px.length; i += n) {
+    if (px[i] + px[i + 1] + px[i + 2] > 40) on++;
+    if (Math.min(px[i], px[i + 1], px[i + 2]) > 200) bright++;
+  }
+  return { on: on / (px.length / n), bright: bright / (px.length / n) };
 }
 
 // The build's files, by the names the site serves them under.
@@ -68,8 +85,6 @@ const buildB = () =>
   })());
 
 await eachEngine((env) => {
-  const chromiumOnly = env.engine !== "chromium" && "needs Chromium's network emulation";
-
   // Back is the browser's own (not a script's history.back()), as a phone's gesture is.
   test("back closes the close-up on top; where there is no way back it asks, no stays and yes leaves", async () => {
     const context = await env.browser.newContext(phone);
@@ -99,20 +114,19 @@ await eachEngine((env) => {
     await context.close();
   });
 
-  test("on a slow line the loading screen is painted before the module starts", { skip: chromiumOnly }, async () => {
+  test("on a slow line the loading screen is painted before the module starts", async (t) => {
     const context = await env.browser.newContext(phone);
     const page = await openPage(context);
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Network.enable");
-    // 1.6 Mbit/s down, 150 ms.
-    await cdp.send("Network.emulateNetworkConditions",
-      { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 100000 });
-    const t = Date.now();
-    await page.goto(env.server.url, { waitUntil: "commit" });
-    await page.waitForTimeout(Math.max(0, 300 - (Date.now() - t)));
+    const line = await slowLine(env.server.url); // 1.6 Mbit/s down, 150 ms
+    t.after(line.close);
+    const start = Date.now();
+    await page.goto(line.url, { waitUntil: "commit" });
+    await page.waitForTimeout(Math.max(0, 300 - (Date.now() - start)));
     const shot = await page.screenshot();
     assert.equal(await page.evaluate(() => !!window.firtree?.ready()), false, "the module has not started yet");
-    assert.ok((await lit(context, shot)) > 0.5, "the loading screen shows");
+    const { on, bright } = lit(shot);
+    assert.ok(on > 0.5, `not black: ${on}`);
+    assert.ok(bright > 0.002, `the loading screen's title shows: ${bright}`);
     await untilScene(page, "SplashScene", 60000);
     assert.equal(await page.evaluate(() => document.getElementById("loading").offsetParent), null, "and goes");
     assert.deepEqual(await errorsOf(page), []);
