@@ -1,9 +1,10 @@
-// The browser's saves against SIGKILL: Chromium on a persistent profile plays the touch
-// walkthrough (tests/play/walkthrough.steps) and is killed, whole, at a random moment;
-// the next launch reads the store and goes on from it. Counts the stores rolled back past
-// a save the game counted done, and the damaged ones. Run by webkills.sh.
+// The browser's saves against SIGKILL (or SIGTERM): Chromium on a persistent profile plays
+// the touch walkthrough (tests/play/walkthrough.steps) and is killed, whole, at a random
+// moment; the next launch reads the store and goes on from it. Counts the stores rolled back
+// past a save the game counted done, and the damaged ones. Run by webkills.sh.
 //   WEBKILLS (100) kills in all, WEBKILLS_JOBS (3) browsers at once, WEBKILLS_MAX_S (5)
-//   seconds of play at most before a kill. FIRTREE_WEB_SITE: the site (an older build
+//   seconds of play at most before a kill, WEBKILLS_SIGNAL: SIGKILL (the default) or
+//   SIGTERM, the way a system quits a browser. FIRTREE_WEB_SITE: the site (an older build
 //   for the figures before: its store in localStorage, a save done when setItem returns).
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -14,6 +15,7 @@ import { act, launchOwn, steps, storedText } from "./webplay.mjs";
 const KILLS = Number(process.env.WEBKILLS || 100);
 const JOBS = Number(process.env.WEBKILLS_JOBS || 3);
 const MAX_S = Number(process.env.WEBKILLS_MAX_S || 5);
+const SIGNAL = process.env.WEBKILLS_SIGNAL || "SIGKILL";
 
 // One browser's run of kills on its own profile.
 async function worker(id, kills, tally) {
@@ -86,7 +88,7 @@ async function worker(id, kills, tally) {
         while (step < steps.length && Date.now() < stopAt) await act(b.page, steps[step++]);
       })();
       await Promise.race([playing.catch(() => {}), new Promise((r) => setTimeout(r, Math.max(0, stopAt - Date.now())))]);
-      await b.kill();
+      await b.kill(SIGNAL);
       await playing.catch(() => {});
       tally.done++;
       if (process.env.WEBKILLS_DEBUG) console.log(`  kill ${k}: step ${step}, saves seen ${order.size}, last done ${lastDone}, view ${text && JSON.parse(text).presentScene}`);
@@ -104,7 +106,7 @@ const started = Date.now();
 const per = Math.ceil(KILLS / JOBS);
 await Promise.all([...Array(JOBS).keys()].map((i) => worker(i, per + 1, tally)));
 server.close();
-console.log(`SIGKILL of the browser at random moments of the touch walkthrough (persistent profile):`);
+console.log(`${SIGNAL} of the browser at random moments of the touch walkthrough (persistent profile):`);
 console.log(`  kills checked: ${tally.kills} (${tally.afterSave} after a completed save), ` +
   `rolled back past a completed save: ${tally.rolledBack} (${tally.lostSaves} completed saves lost), ` +
   `damaged: ${tally.damaged}; ${((Date.now() - started) / 1000).toFixed(0)} s`);

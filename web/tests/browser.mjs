@@ -334,9 +334,12 @@ export async function launchWithProfile(profile) {
   const gone = new Promise((done) => proc.on("exit", done));
   return {
     page,
-    kill: async () => {
-      process.kill(-proc.pid, "SIGKILL");
+    // SIGKILL, or SIGTERM as the system quits a browser (SIGKILL after 10 s if it hangs).
+    kill: async (signal = "SIGKILL") => {
+      process.kill(-proc.pid, signal);
+      const late = setTimeout(() => process.kill(-proc.pid, "SIGKILL"), 10000);
       await gone;
+      clearTimeout(late);
     },
   };
 }
