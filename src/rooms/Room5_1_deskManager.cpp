@@ -39,6 +39,8 @@ void Room5_1_deskManager::Register(eng::ClassBuilder<Room5_1_deskManager>& b) {
 }
 
 void Room5_1_deskManager::Start() {
+  // A first press waits a whole interval too, so a quick tap steps its dial once.
+  passtime = speed;
   ShowLid(false);
   up_box.SetActive(false);
   Global* g = Global::Of(Room5_1_deskManager::kType);
@@ -49,10 +51,13 @@ void Room5_1_deskManager::Start() {
 
 void Room5_1_deskManager::Update() {
   if (!down) return;
+  // The frame that brings the press ran before the finger came down: the time is counted
+  // after the test, so a repeat comes only once a whole interval has been held.
+  const bool due = passtime <= 0;
   passtime -= eng::Time::deltaTime();
-  if (passtime > 0) return;
+  if (!due) return;
   // The overshoot is dropped: each repeat waits a full interval again.
-  passtime = speed;
+  passtime = speed - eng::Time::deltaTime();
   StepDial();
   AudioManager::Effect(kSoundTap, Room5_1_deskManager::kType);
 }
