@@ -94,7 +94,9 @@ class Wrapper {
       out_.emplace_back();
       return;
     }
-    for (size_t i = 1; i <= chars_.size(); ++i) {
+    // The indent the paragraph begins with stays with its first word.
+    while (indent_ < chars_.size() && isSpace(chars_[indent_].cp)) ++indent_;
+    for (size_t i = indent_ + 1; i <= chars_.size(); ++i) {
       if (i < chars_.size() && !canBreakBefore(chars_[i - 1].cp, chars_[i].cp)) continue;
       extendTo(i);
     }
@@ -102,14 +104,15 @@ class Wrapper {
   }
 
  private:
-  // Without the spaces at either end: a line never starts with a stray one.
+  // Without the spaces at a wrap, so a wrapped line never starts with a stray one; the
+  // indent the paragraph itself begins with is kept.
   std::string piece(size_t from, size_t to) const {
-    while (from < to && isSpace(chars_[from].cp)) ++from;
+    while (from > 0 && from < to && isSpace(chars_[from].cp)) ++from;
     while (to > from && isSpace(chars_[to - 1].cp)) --to;
     if (from == to) return "";
     return std::string(para_.substr(chars_[from].begin, chars_[to - 1].end - chars_[from].begin));
   }
-  bool charBreakAt(size_t i) const { return canBreakBetweenCharacters(chars_[i - 1].cp, chars_[i].cp); }
+  bool charBreakAt(size_t i) const { return i > indent_ && canBreakBetweenCharacters(chars_[i - 1].cp, chars_[i].cp); }
   bool fits(size_t from, size_t to) const { return measure_(piece(from, to)) <= maxWidth_; }
   void emit(size_t from, size_t to) { out_.push_back(piece(from, to)); }
 
@@ -143,7 +146,7 @@ class Wrapper {
   float maxWidth_;
   const MeasureFn& measure_;
   std::vector<std::string>& out_;
-  size_t start_ = 0, end_ = 0;
+  size_t start_ = 0, end_ = 0, indent_ = 0;
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // and where a word starts after hiragana, so katakana and kanji runs stay whole and
 // particles stay with their word), between any characters only for a phrase wider than
 // the line; always with the usual kinsoku rules (no closing punctuation or small kana at
-// a line start, no opening bracket at a line end); explicit "\n" breaks. Lines carry no
-// spaces at either end.
+// a line start, no opening bracket at a line end); explicit "\n" breaks. Spaces at a wrap
+// are dropped; the indent a paragraph begins with is kept.
 #pragma once
 
 #include <functional>

@@ -37,8 +37,8 @@ TEST(LineBreak, FollowsLatinAndJapaneseRules) {
 }
 
 // Japanese words stay whole where they fit: katakana and kanji runs, a word with its
-// particles and small kana; no paragraph ends on a line of just "す。"; no line starts with
-// a space left from the text.
+// particles and small kana; no paragraph ends on a line of just "す。"; a wrapped line
+// starts with no space, a paragraph keeps the indent it begins with.
 TEST(LineBreak, KeepsJapaneseWordsWholeAndLinesClean) {
   const Case cases[] = {
       {"今日はクリスマスイブ…\nこんな", 10, {"今日は", "クリスマスイブ…", "こんな"}},
@@ -51,8 +51,9 @@ TEST(LineBreak, KeepsJapaneseWordsWholeAndLinesClean) {
       {"クリスマスイブ", 4, {"クリスマ", "スイブ"}},          // a run wider than the line is still cut
       {"チョコレートを", 4, {"チョコ", "レートを"}},          // ... where kinsoku allows
       {"LoadGameから続き", 10, {"LoadGameから", "続き"}},     // a Latin word keeps its particle
-      {"pour it. \n Cut the wire", 20, {"pour it.", "Cut the wire"}},
-      {"open. \n\u3000Press the buttons", 20, {"open.", "Press the buttons"}},
+      {"pour it. \n Cut the wire", 20, {"pour it.", " Cut the wire"}},
+      {"open. \n\u3000Press the buttons", 20, {"open.", "\u3000Press the buttons"}},
+      {"\u3000\u3000abcdef", 4, {"\u3000\u3000ab", "cdef"}},  // an indent stays with its word
       {"a  b", 1, {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(eng::breakLines(c.text, c.width, charCount), c.lines) << c.text;
