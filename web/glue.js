@@ -9,13 +9,18 @@ const FT = {
   fontMetrics: { upem: 1000, ascender: 800, descender: -200, lineGap: 0 },
   fontFamily: "game, fallback",
 
-  // The canvas fills the page in device pixels; the game letterboxes itself in it.
+  // The canvas fills the page in device pixels; the game fills it, its controls kept off
+  // the safe-area insets (top, right, bottom, left in device pixels, from the page's CSS).
+  insets: [0, 0, 0, 0],
   fit() {
     const c = FT.canvas, dpr = window.devicePixelRatio || 1;
     const w = Math.round(c.clientWidth * dpr), h = Math.round(c.clientHeight * dpr);
-    if (c.width === w && c.height === h) return;
+    const probe = getComputedStyle(document.getElementById("safe"));
+    const insets = ["Top", "Right", "Bottom", "Left"].map((side) => (parseFloat(probe[`padding${side}`]) || 0) * dpr);
+    if (c.width === w && c.height === h && insets.every((v, i) => v === FT.insets[i])) return;
     c.width = w;
     c.height = h;
+    FT.insets = insets;
     FT.stale = true;
   },
 

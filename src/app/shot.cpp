@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include "app/options.h"
 #include "app/view_move.h"
 #include "platform/headless/HeadlessApp.h"
+#include "platform/letterbox.h"
 #include "platform/loader.h"
 #include "platform/picture.h"
 #include "platform/resources.h"
@@ -17,7 +19,19 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kUsage =
-    "usage: firtree shot SCENE_OR_VIEW OUT.png [--assets DIR] [--save-dir DIR] [--lang ja|en] [--seconds S]\n";
+    "usage: firtree shot SCENE_OR_VIEW OUT.png [--assets DIR] [--save-dir DIR] [--lang ja|en] [--seconds S]\n"
+    "                    [--screen WxH]\n";
+
+// The screen of a window of W × H (any unit), round the canvas; false when malformed.
+bool screenOf(const std::string& text, eng::ScreenArea& out) {
+  float w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (text.empty()) return true;
+  if (std::sscanf(text.c_str(), "%f%c%f%c", &w, &x, &h, &rest) != 3 || x != 'x' || w <= 0 || h <= 0) return false;
+  const eng::Letterbox box = eng::fitCanvas(w, h);
+  out = {box.screen, box.safe};
+  return true;
+}
 
 void run(eng::HeadlessApp& app, float seconds) {
   app.frames(static_cast<int>(std::lround(seconds / eng::HeadlessApp::kFrameSeconds)));
@@ -41,7 +55,8 @@ int runShot(const Args& argsIn) {
   std::string saveDir = takeOption(args, "--save-dir");
   const std::string lang = takeOption(args, "--lang", "ja");
   const float seconds = std::strtof(takeOption(args, "--seconds", "1").c_str(), nullptr);
-  if (args.size() != 2 || !eng::validResourceName(args[0])) {
+  eng::ScreenArea screen;
+  if (!screenOf(takeOption(args, "--screen"), screen) || args.size() != 2 || !eng::validResourceName(args[0])) {
     std::cerr << kUsage;
     return 2;
   }
@@ -64,6 +79,7 @@ int runShot(const Args& argsIn) {
   host.echo = true;
   host.lang = lang;
   eng::HeadlessApp app(eng::RuntimeOptions{root, (fs::path(saveDir) / "store.json").string()}, host);
+  app.runtime().setScreen(screen);
   // The first scene makes the long-lived services, so every scene shows the language asked for.
   app.start();
   app.frames(1);
@@ -73,7 +89,7 @@ int runShot(const Args& argsIn) {
   run(app, seconds);
 
   std::string error;
-  if (!eng::TakePicture(app.runtime().drawList(), root, args[1], &error)) {
+  if (!eng::TakePicture(app.runtime().drawList(), root, args[1], &error, screen.screen)) {
     std::cerr << "ERROR: " << error << "\n";
     return 1;
   }

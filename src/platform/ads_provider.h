@@ -10,12 +10,17 @@
 
 #include "platform/ads.h"
 #include "platform/backend.h"
+#include "platform/object.h"
 
 namespace eng::ads {
 
-// The strip a banner covers, at the bottom of the canvas; a provider without banners
-// leaves it to the game.
+// The strip a banner covers, at the bottom of the canvas as laid out; a provider without
+// banners leaves it to the game. On a taller screen it keeps to the bottom of the part no
+// system bar covers, as the interface over it does.
 constexpr Rect kBannerArea{0, kCanvasHeight - 150, kCanvasWidth, 150};
+inline Rect bannerArea(const ScreenArea& area) {
+  return {0, area.safe.y + area.safe.h - kBannerArea.h, kBannerArea.w, kBannerArea.h};
+}
 
 class Provider {
  public:
@@ -34,7 +39,8 @@ class Provider {
 
   // Steps loads and the showing video; raises the events.
   virtual void update(double now, float dt) = 0;
-  virtual void draw(std::vector<DrawCmd>&) const {}
+  // Draws over everything on the screen `area`.
+  virtual void draw(std::vector<DrawCmd>&, const ScreenArea&) const {}
   // A press at canvas point (x, y): true when the provider took it.
   virtual bool press(float, float) { return false; }
   // A video covers the game.

@@ -65,10 +65,10 @@ bool Simulator::press(float x, float y) {
   return true;  // the overlay takes every press while it shows
 }
 
-void Simulator::draw(std::vector<DrawCmd>& out) const {
+void Simulator::draw(std::vector<DrawCmd>& out, const ScreenArea& area) const {
   if (BannerView* b = banner(); b && b->loaded()) {
     DrawCmd strip;
-    strip.rect = kBannerArea;
+    strip.rect = bannerArea(area);
     strip.color = {0.15f, 0.15f, 0.2f, 1};
     out.push_back(strip);
     DrawCmd label;
@@ -81,7 +81,7 @@ void Simulator::draw(std::vector<DrawCmd>& out) const {
   }
   if (!showing_) return;
   DrawCmd cover;
-  cover.rect = {0, 0, kCanvasWidth, kCanvasHeight};
+  cover.rect = area.screen;
   cover.color = {0.05f, 0.05f, 0.1f, 0.95f};
   out.push_back(cover);
   DrawCmd text;

@@ -18,8 +18,8 @@ class Simulator : public Provider {
   explicit Simulator(HostOut& host) : host_(host) {}
 
   void update(double now, float dt) override;
-  // Draws the banner strip and the video overlay.
-  void draw(std::vector<DrawCmd>& out) const override;
+  // Draws the banner strip and the video overlay over all of the screen.
+  void draw(std::vector<DrawCmd>& out, const ScreenArea& area) const override;
   // The overlay takes every press while it shows; its close control skips the video.
   bool press(float x, float y) override;
 

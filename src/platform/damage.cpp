@@ -17,34 +17,39 @@ bool inside(const Rect& inner, const Rect& outer) {
 // Changed areas are counted in cells of this many canvas pixels: many small changes (snow
 // flakes) become a few rectangles, at the price of a little more repainting.
 constexpr int kCell = 16;
-constexpr int kColumns = static_cast<int>(kCanvasWidth) / kCell + 1, kRows = static_cast<int>(kCanvasHeight) / kCell + 1;
 
 // The cells the areas touch, as rectangles: runs along each row, a run joined to the one
-// below it when they span the same columns.
-std::vector<Rect> coalesce(const std::vector<Rect>& areas) {
-  std::vector<bool> dirty(static_cast<size_t>(kColumns) * kRows);
-  const auto cell = [](float v, int limit) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, limit - 1); };
+// below it when they span the same columns. The grid covers `bounds` (the screen), from a
+// cell corner of the canvas.
+std::vector<Rect> coalesce(const std::vector<Rect>& areas, const Rect& bounds) {
+  const int x0 = static_cast<int>(std::floor(bounds.x / kCell)), y0 = static_cast<int>(std::floor(bounds.y / kCell));
+  const int columns = static_cast<int>(std::floor((bounds.x + bounds.w) / kCell)) - x0 + 1;
+  const int rows = static_cast<int>(std::floor((bounds.y + bounds.h) / kCell)) - y0 + 1;
+  std::vector<bool> dirty(static_cast<size_t>(columns) * rows);
+  const auto cell = [](float v, int first, int count) {
+    return std::clamp(static_cast<int>(std::floor(v / kCell)) - first, 0, count - 1);
+  };
   for (const Rect& a : areas) {
-    const Rect r = intersect(a, {0, 0, kCanvasWidth, kCanvasHeight});
+    const Rect r = intersect(a, bounds);
     if (empty(r)) continue;
-    for (int y = cell(r.y, kRows); y <= cell(r.y + r.h - 1e-3f, kRows); ++y)
-      for (int x = cell(r.x, kColumns); x <= cell(r.x + r.w - 1e-3f, kColumns); ++x) dirty[y * kColumns + x] = true;
+    for (int y = cell(r.y, y0, rows); y <= cell(r.y + r.h - 1e-3f, y0, rows); ++y)
+      for (int x = cell(r.x, x0, columns); x <= cell(r.x + r.w - 1e-3f, x0, columns); ++x) dirty[y * columns + x] = true;
   }
   std::vector<Rect> out;
   std::vector<std::pair<int, int>> above;  // the runs of the row above, as (first, last) column
   std::vector<size_t> aboveAt;             // and their rectangles in `out`
-  for (int y = 0; y < kRows; ++y) {
+  for (int y = 0; y < rows; ++y) {
     std::vector<std::pair<int, int>> runs;
     std::vector<size_t> at;
-    forEachRun(dirty, kColumns, y, [&](int x, int end) {
+    forEachRun(dirty, columns, y, [&](int x, int end) {
       const auto same = std::find(above.begin(), above.end(), std::make_pair(x, end));
       if (same != above.end()) {
         const size_t i = aboveAt[static_cast<size_t>(same - above.begin())];
         out[i].h += kCell;
         at.push_back(i);
       } else {
-        out.push_back({static_cast<float>(x * kCell), static_cast<float>(y * kCell), static_cast<float>((end - x + 1) * kCell),
-                       static_cast<float>(kCell)});
+        out.push_back({static_cast<float>((x0 + x) * kCell), static_cast<float>((y0 + y) * kCell),
+                       static_cast<float>((end - x + 1) * kCell), static_cast<float>(kCell)});
         at.push_back(out.size() - 1);
       }
       runs.push_back({x, end});
@@ -109,12 +114,13 @@ const std::vector<DrawCmd>& Repaint::take(const std::vector<DrawCmd>& cmds) {
 }
 
 const std::vector<Rect>& Repaint::areas(std::vector<Shape> shapes, const Letterbox& box, bool whole) {
-  const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale;
+  const bool moved =
+      box.x != shownBox_.x || box.y != shownBox_.y || box.scale != shownBox_.scale || !(box.screen == shownBox_.screen);
   whole_ = whole || moved;
   nextShapes_ = std::move(shapes);
   nextBox_ = box;
-  areas_ = whole_ ? std::vector<Rect>{{0, 0, kCanvasWidth, kCanvasHeight}}
-                  : changedAreas(shown_, shownShapes_, next_, nextShapes_, redraw_);
+  areas_ = whole_ ? std::vector<Rect>{box.screen}
+                  : changedAreas(shown_, shownShapes_, next_, nextShapes_, redraw_, box.screen);
   redraw_.clear();
   return areas_;
 }
@@ -153,7 +159,7 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::vector<Shape>& beforeShapes,
                                const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes,
-                               const std::vector<Rect>& also) {
+                               const std::vector<Rect>& also, const Rect& screen) {
   std::vector<bool> keptBefore(before.size()), keptAfter(after.size());
   matchInOrder(before, after, keptBefore, keptAfter);
   std::vector<Rect> areas = also;
@@ -161,7 +167,7 @@ std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::ve
     if (!keptBefore[i]) addShape(beforeShapes[i], areas);
   for (size_t i = 0; i < after.size(); ++i)
     if (!keptAfter[i]) addShape(afterShapes[i], areas);
-  return coalesce(areas);
+  return coalesce(areas, screen);
 }
 
 std::vector<size_t> commandsFor(const std::vector<Shape>& shapes, const Rect& area) {

@@ -20,12 +20,13 @@ struct Shape {
 
 // The canvas areas where the two lists, each drawn in order, can differ: where each command
 // of either list puts pixels that the other does not have at the same place in the drawing
-// order. The areas are whole cells of a grid, joined into few rectangles; none when both
-// show the same picture.
+// order, on the screen (in canvas pixels; it may reach past the canvas). The areas are whole
+// cells of a grid, joined into few rectangles; none when both show the same picture.
 // `also`: areas to repaint whatever the lists say.
 std::vector<Rect> changedAreas(const std::vector<DrawCmd>& before, const std::vector<Shape>& beforeShapes,
                                const std::vector<DrawCmd>& after, const std::vector<Shape>& afterShapes,
-                               const std::vector<Rect>& also = {});
+                               const std::vector<Rect>& also = {},
+                               const Rect& screen = {0, 0, kCanvasWidth, kCanvasHeight});
 
 // The commands (indices in drawing order) that repaint `area`: those that reach into it,
 // less those that a command drawn after them covers there.
@@ -52,8 +53,8 @@ class Repaint {
   // The list as the screen will see it: nothing fully transparent, colours in bytes. The
   // back end shapes and draws this one.
   const std::vector<DrawCmd>& take(const std::vector<DrawCmd>& cmds);
-  // Where the taken list, with its shapes, changes the picture on the canvas placed by
-  // `box`: all of the canvas with `whole` or a moved canvas, nothing when the screen would
+  // Where the taken list, with its shapes, changes the picture on the screen of `box`: all
+  // of the screen with `whole` or a moved or resized canvas, nothing when the screen would
   // show the same picture.
   const std::vector<Rect>& areas(std::vector<Shape> shapes, const Letterbox& box, bool whole);
   bool whole() const { return whole_; }

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -89,8 +90,9 @@ void GUI::DrawTexture(Rect r, const Texture2D& t) {
   if (rt()) rt()->guiDraw(r, t);
 }
 
-int Screen::width() { return static_cast<int>(kCanvasWidth); }
-int Screen::height() { return static_cast<int>(kCanvasHeight); }
+// The GUI draws on the whole screen, in canvas pixels from its top-left corner.
+int Screen::width() { return static_cast<int>(std::lround(rt() ? rt()->screenArea().screen.w : kCanvasWidth)); }
+int Screen::height() { return static_cast<int>(std::lround(rt() ? rt()->screenArea().screen.h : kCanvasHeight)); }
 
 void Application::OpenURL(const std::string& url) {
   if (rt()) rt()->host().openURL(url);

@@ -1,20 +1,29 @@
-// The 1080 × 1920 canvas scaled to fit a window and centred, with bars on the sides or
-// above and below; window points mapped back to canvas points.
+// The 1080 × 1920 canvas scaled to fit the part of a window that no notch or system bar
+// covers, and centred there; the rest of the window shows canvas pixels beyond its edges,
+// which anchored and filling objects reach (no bars). Window points map back to canvas points.
 #pragma once
 
 #include "platform/types.h"
 
 namespace eng {
 
+// The window's edges that a notch, a rounded corner or a system bar covers, in window units.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+};
+
 struct Letterbox {
   float x = 0, y = 0;  // the canvas's top-left corner in the window
   float scale = 1;     // window units per canvas pixel
+  // The whole window and its uncovered part, in canvas pixels; both hold the canvas.
+  Rect screen{0, 0, kCanvasWidth, kCanvasHeight};
+  Rect safe{0, 0, kCanvasWidth, kCanvasHeight};
 };
 
-Letterbox fitCanvas(float windowW, float windowH);
+Letterbox fitCanvas(float windowW, float windowH, const Insets& insets = {});
 
-// The canvas point under window point (wx, wy), written to `out` even in the bars; false
-// when the point lies in a bar (outside the canvas).
+// The canvas point under window point (wx, wy), written to `out` even off the window; false
+// when the point lies outside the window.
 bool windowToCanvas(const Letterbox& box, float wx, float wy, Vec2& out);
 
 // A canvas rectangle in window (output) units, and back.

@@ -30,6 +30,7 @@ std::shared_ptr<GameObject> buildObject(const json& o, const std::string& path, 
   obj->tag = o.value("tag", std::string());
   obj->setActiveRaw(o.value("active", true));
   obj->layer = o.value("layer", -1);
+  if (o.contains("anchor")) obj->anchor = anchorOf(o["anchor"]);
   if (o.contains("rect")) {
     auto& r = o["rect"];
     obj->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};

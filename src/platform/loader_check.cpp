@@ -10,8 +10,8 @@ namespace eng::scenefile {
 namespace {
 
 // "$include" marks the root of an expanded include: paths inside it start there.
-const char* kObjectKeys[] = {"name",  "tag",        "active",   "rect",     "scale",
-                             "layer", "components", "children", "template", "$include"};
+const char* kObjectKeys[] = {"name",  "tag",        "active",   "rect",     "scale",   "layer",
+                             "anchor", "components", "children", "template", "$include"};
 
 bool knownObjectKey(const std::string& k) {
   for (const char* o : kObjectKeys)
@@ -51,6 +51,8 @@ class Checker {
     if (o.contains("active") && !o["active"].is_boolean()) problem(path, "active", "not a boolean");
     if (o.contains("layer") && (!fitsInt(o["layer"]) || o["layer"].get<int>() < 0))
       problem(path, "layer", "not a whole number of 0 or more");
+    if (o.contains("anchor") && anchorOf(o["anchor"]) == Anchor::None)
+      problem(path, "anchor", "not one of bottom, fill, cover");
     numbers(o, path, "rect", 4);
     numbers(o, path, "scale", 2);
     if (o.contains("components")) {

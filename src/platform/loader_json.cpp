@@ -52,4 +52,12 @@ bool hasComponent(const json& obj, const std::string& type) {
   return false;
 }
 
+Anchor anchorOf(const json& v) {
+  static const char* const kNames[] = {"", "bottom", "fill", "cover"};  // in the order of Anchor
+  if (!v.is_string()) return Anchor::None;
+  for (size_t i = 1; i < std::size(kNames); ++i)
+    if (v.get<std::string>() == kNames[i]) return static_cast<Anchor>(i);
+  return Anchor::None;
+}
+
 }  // namespace eng::scenefile

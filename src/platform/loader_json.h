@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/object.h"
+
 namespace eng::scenefile {
 
 using nlohmann::json;
@@ -20,5 +22,7 @@ std::string joinPath(const std::string& parent, const std::string& name);
 // The object at `path` under `root` ("" is the root itself), or null.
 const json* resolveJson(const json& root, const std::string& path);
 bool hasComponent(const json& obj, const std::string& type);
+// The anchor an "anchor" value names; None for anything else.
+Anchor anchorOf(const json& v);
 
 }  // namespace eng::scenefile

@@ -60,7 +60,7 @@ void expand(const Loader& loader, json& o, const std::string& file, const std::s
     if (!readJson(incFile, inc, err, at))
       return out.push_back({file, path, "template", err + (at.empty() ? "" : " at " + at) + ": " + incFile});
     expand(loader, inc, incFile, "", depth + 1, out);
-    for (const char* k : {"name", "tag", "active", "rect", "scale", "layer"})
+    for (const char* k : {"name", "tag", "active", "rect", "scale", "layer", "anchor"})
       if (o.contains(k)) inc[k] = o[k];
     if (o.contains("components") || o.contains("children"))
       out.push_back({file, path, "template", "an included object takes no components or children of its own"});

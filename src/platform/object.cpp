@@ -151,16 +151,34 @@ Vec2 GameObject::worldScale() const {
   return s;
 }
 
+Vec2 GameObject::anchorShift() const {
+  if (!screenArea) return {};
+  const Rect& safe = screenArea->safe;
+  if (anchor == Anchor::Top) return {0, safe.y};
+  if (anchor == Anchor::Bottom) return {0, safe.y + safe.h - kCanvasHeight};
+  return {};
+}
+
 Vec2 GameObject::toWorld(Vec2 local) const {
   // Scale about the rectangle's centre, then place in the parent's space.
-  Vec2 p{rect.x + rect.w / 2 + (local.x - rect.w / 2) * scale.x, rect.y + rect.h / 2 + (local.y - rect.h / 2) * scale.y};
+  const Vec2 shift = anchorShift();
+  Vec2 p{rect.x + shift.x + rect.w / 2 + (local.x - rect.w / 2) * scale.x,
+         rect.y + shift.y + rect.h / 2 + (local.y - rect.h / 2) * scale.y};
   return parent_ ? parent_->toWorld(p) : p;
 }
 
 Rect GameObject::worldRect() const {
   Vec2 a = toWorld({0, 0});
   Vec2 b = toWorld({rect.w, rect.h});
-  return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  const Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  if (!screenArea || r.w <= 0 || r.h <= 0) return r;
+  const Rect& s = screenArea->screen;
+  if (anchor == Anchor::Fill) return s;
+  if (anchor != Anchor::Cover) return r;
+  // Grown alike both ways about its own centre until it reaches every edge of the screen.
+  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  const float k = std::max({1.0f, 2 * std::max(cx - s.x, s.x + s.w - cx) / r.w, 2 * std::max(cy - s.y, s.y + s.h - cy) / r.h});
+  return {cx - r.w * k / 2, cy - r.h * k / 2, r.w * k, r.h * k};
 }
 
 std::string GameObject::path() const {

@@ -99,6 +99,18 @@ class Component {
   GameObject* owner_ = nullptr;
 };
 
+// How an object meets a screen of another shape than the canvas: kept to the top or the
+// bottom of the part no notch or system bar covers, or its own rectangle grown to the whole
+// screen, stretched (`Fill`) or scaled alike both ways and centred (`Cover`, for pictures).
+enum class Anchor { None, Top, Bottom, Fill, Cover };
+
+// The screen in canvas pixels (it holds the canvas), and the part of it that no notch or
+// system bar covers.
+struct ScreenArea {
+  Rect screen{0, 0, kCanvasWidth, kCanvasHeight};
+  Rect safe{0, 0, kCanvasWidth, kCanvasHeight};
+};
+
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
   std::string name;
@@ -107,6 +119,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Vec2 scale{1, 1};     // around the rectangle's centre; applies to children too
   bool survivesLoad = false;  // a root kept across scene loads
   int layer = -1;  // drawing layer: higher layers draw (and take taps) over lower ones; -1 inherits
+  Anchor anchor = Anchor::None;
+  const ScreenArea* screenArea = nullptr;  // where the anchor places it; none: on the canvas as laid out
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
@@ -133,7 +147,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   std::shared_ptr<Component> findByType(const std::string& type) const;
 
-  // The rectangle on the canvas after every ancestor's position and scale.
+  // The rectangle on the canvas after every ancestor's position and scale, and the anchor.
   Rect worldRect() const;
   // Maps a point of this object's own space (0..w, 0..h) to the canvas.
   Vec2 toWorld(Vec2 local) const;
@@ -142,6 +156,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string path() const;
 
  private:
+  Vec2 anchorShift() const;
   bool active_ = true;
   bool pendingDestroy_ = false;
   bool destroyed_ = false;

@@ -14,8 +14,8 @@ PictureTaker& taker() {
 void SetPictureTaker(PictureTaker t) { taker() = t; }
 
 bool TakePicture(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, const std::string& outPng,
-                 std::string* error) {
-  if (taker()) return taker()(cmds, assetRoot, outPng, error);
+                 std::string* error, const Rect& screen) {
+  if (taker()) return taker()(cmds, assetRoot, outPng, error, screen);
   if (error) *error = "this build has no picture back end";
   return false;
 }

@@ -89,9 +89,23 @@ void Runtime::awakeTree(GameObject& o) {
   for (auto children = o.children(); auto& c : children) awakeTree(*c);
 }
 
+namespace {
+void placeOn(GameObject& o, const ScreenArea& area) {
+  if (o.anchor != Anchor::None) o.screenArea = &area;
+  for (auto& c : o.children()) placeOn(*c, area);
+}
+}  // namespace
+
+void Runtime::setScreen(const ScreenArea& area) {
+  if (area.screen == screenArea_.screen && area.safe == screenArea_.safe) return;
+  screenArea_ = area;
+  markChanged();  // anchored objects move
+}
+
 Obj Runtime::instantiate(const TemplatePtr& t) {
   if (!t) return {};
   auto built = loader_.build(*t);
+  for (auto& r : built) placeOn(*r, screenArea_);
   for (auto& r : built) roots_.push_back(r);
   markTreeChanged();
   for (auto& r : built) awakeTree(*r);
@@ -595,7 +609,7 @@ void Runtime::guiDraw(Rect r, const Texture2D& t) {
   if (!guiTarget_ || guiColor.a <= 0) return;  // a spent fade draws nothing and changes no frame
   DrawCmd c;
   c.kind = DrawCmd::Kind::Pixels;
-  c.rect = r;
+  c.rect = {r.x + screenArea_.screen.x, r.y + screenArea_.screen.y, r.w, r.h};  // GUI space starts at the screen's corner
   c.color = guiColor;
   c.pixelsW = t.width();
   c.pixelsH = t.height();
@@ -626,7 +640,7 @@ void Runtime::draw() {
   eachBehaviour(Stage::Started, [](Behaviour& b) { b.OnGUI(); });
   guiTarget_ = nullptr;
   guiColor = {1, 1, 1, 1};
-  ads_->draw(overlay);
+  ads_->draw(overlay, screenArea_);
   if (overlay != overlayCmds_) {
     overlayCmds_ = std::move(overlay);
     drawChanged_ = true;

@@ -60,6 +60,10 @@ class Runtime {
   void keyDown(Key k);
   void keyUp(Key k);
 
+  // The screen around the canvas, from the back end: anchored objects follow it.
+  void setScreen(const ScreenArea& area);
+  const ScreenArea& screenArea() const { return screenArea_; }
+
   // What the last frame drew, and whether anything changed since the frame before.
   const std::vector<DrawCmd>& drawList() const { return drawList_; }
   bool drawChanged() const { return drawChanged_; }
@@ -175,6 +179,7 @@ class Runtime {
   std::vector<std::pair<Key, bool>> keyQueue_;
   std::vector<Key> held_, down_;
   std::weak_ptr<Component> pressed_;  // the Button a press went to
+  ScreenArea screenArea_;
   std::vector<DrawCmd> drawList_;
   std::vector<DrawCmd> objectCmds_, overlayCmds_;  // the objects' part; OnGUI's and the ads'
   std::vector<DrawCmd>* guiTarget_ = nullptr;      // where guiDraw puts its commands

@@ -149,7 +149,8 @@ EM_JS(void, jsShotEnd, (const char* name), { FT.shotEnd(UTF8ToString(name)); });
 
 namespace {
 
-bool webPicture(const std::vector<eng::DrawCmd>& cmds, const std::string&, const std::string& outPng, std::string*) {
+bool webPicture(const std::vector<eng::DrawCmd>& cmds, const std::string&, const std::string& outPng, std::string*,
+                const eng::Rect&) {
   static eng::web::WebCanvas canvas;
   jsShotBegin();
   canvas.invalidate();

@@ -133,6 +133,10 @@ class SdlApp {
 
  private:
   void frame(float dt) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(win_, &w, &h);
+    const Letterbox box = fitCanvas(static_cast<float>(w), static_cast<float>(h));
+    rt_.setScreen({box.screen, box.safe});
     rt_.frame(dt);
     applyVSync();
     if (!present()) renderer_.uploadAhead();

@@ -33,11 +33,8 @@ SDL_Rect outputPixels(const Rect& r, const Letterbox& box) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-SDL_Rect canvasPixels(const Letterbox& box) {
-  return {static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
-          static_cast<int>(std::lround(kCanvasWidth * box.scale)),
-          static_cast<int>(std::lround(kCanvasHeight * box.scale))};
-}
+// The output pixels of the screen: the canvas and what lies around it in the window.
+SDL_Rect screenPixels(const Letterbox& box) { return outputPixels(box.screen, box); }
 
 // The whole output pixels that a rectangle drawn at `r` reaches, and those it surely covers
 // when opaque. Off the pixel grid, an edge's rounding may go either way: one pixel more
@@ -122,8 +119,8 @@ bool SdlRenderer::ensureCanvas(int w, int h) {
 
 void SdlRenderer::repaint(const std::vector<DrawCmd>& cmds, const Rect& area, const Letterbox& box) {
   SDL_Rect clip;
-  const SDL_Rect wanted = outputPixels(area, box), canvas = canvasPixels(box);
-  if (!SDL_IntersectRect(&wanted, &canvas, &clip)) return;
+  const SDL_Rect wanted = outputPixels(area, box), screen = screenPixels(box);
+  if (!SDL_IntersectRect(&wanted, &screen, &clip)) return;
   SDL_RenderSetClipRect(r_, &clip);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);

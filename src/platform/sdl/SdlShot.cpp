@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+
 #include "platform/picture.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -13,11 +15,15 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
-// Renders the draw list on the 1080 × 1920 canvas with the software renderer (no window,
-// no display needed) and writes it as a PNG.
+// Renders the draw list on the screen round the canvas (the 1080 × 1920 canvas itself by
+// default) with the software renderer (no window, no display needed) and writes it as a PNG.
 bool saveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, const std::string& outPng,
-              std::string* error) {
-  const int w = static_cast<int>(kCanvasWidth), h = static_cast<int>(kCanvasHeight);
+              std::string* error, const Rect& screen) {
+  const int w = static_cast<int>(std::lround(screen.w)), h = static_cast<int>(std::lround(screen.h));
+  Letterbox box;
+  box.x = -screen.x;
+  box.y = -screen.y;
+  box.screen = box.safe = screen;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return fail(error, "cannot make a picture surface");
   SDL_Renderer* sr = SDL_CreateSoftwareRenderer(surface);
@@ -27,7 +33,7 @@ bool saveShot(const std::vector<DrawCmd>& cmds, const std::string& assetRoot, co
   }
   {
     SdlRenderer renderer(sr, assetRoot);
-    renderer.draw(cmds, Letterbox{});
+    renderer.draw(cmds, box);
   }
   SDL_RenderPresent(sr);
   SDL_DestroyRenderer(sr);

@@ -71,6 +71,8 @@ void WebApp::logic(double now) {
   fresh_ = false;
   if (canvas_.takeStale()) dirty_ = true;
   if (!pacer_.due(now)) return;
+  const Letterbox box = letterbox();
+  rt_.setScreen({box.screen, box.safe});
   rt_.frame(pacer_.frameTime(now));
   pacer_.nextSlot(now);
   dirty_ = dirty_ || rt_.drawChanged();
@@ -89,7 +91,7 @@ void WebApp::repaintWhole() {
   canvas_.draw(rt_.drawList(), letterbox());
 }
 
-Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.height()); }
+Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.height(), canvas_.insets()); }
 
 // The page captures the pointer, so a press that leaves the canvas still ends.
 void WebApp::pointer(PointerPhase phase, float x, float y) {

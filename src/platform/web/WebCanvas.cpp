@@ -21,6 +21,7 @@ EM_JS(char*, jsTakeDecoded, (), {
   const names = FT.takeDecoded();
   return names.length ? allocateUTF8(names.join("\n")) : 0;
 });
+EM_JS(void, jsInsets, (float* out), { HEAPF32.set(FT.insets, out >> 2); });
 EM_JS(void, jsFontMetrics, (float* out), {
   const m = FT.fontMetrics;
   HEAPF32.set([m.upem, m.ascender, m.descender, m.lineGap], out >> 2);
@@ -54,6 +55,12 @@ float WebCanvas::width() const { return jsWidth(); }
 
 float WebCanvas::height() const { return jsHeight(); }
 
+Insets WebCanvas::insets() const {
+  float v[4];
+  jsInsets(v);
+  return {v[0], v[1], v[2], v[3]};
+}
+
 // A resized page repaints all of it; a picture that finished decoding only where it is
 // drawn, and nothing when it is not shown.
 bool WebCanvas::takeStale() {
@@ -78,9 +85,10 @@ bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   const std::vector<Rect>& areas = repaint_.areas(std::move(shapes), box, whole_);
   whole_ = false;
   if (areas.empty()) return false;  // the screen would show the same picture
-  // Drawing is clipped to the game's whole pixels, as a whole repaint is.
-  const float gx = std::round(box.x), gy = std::round(box.y);
-  const float gw = std::round(kCanvasWidth * box.scale), gh = std::round(kCanvasHeight * box.scale);
+  // Drawing is clipped to the screen's whole pixels, as a whole repaint is.
+  const Rect g = toOutput(box.screen, box);
+  const float gx = std::round(g.x), gy = std::round(g.y);
+  const float gw = std::round(g.x + g.w) - gx, gh = std::round(g.y + g.h) - gy;
   for (const Rect& a : areas) {
     // Whole output pixels round the area, so that nothing is left half painted.
     const Rect out = toOutput(a, box);

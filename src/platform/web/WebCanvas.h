@@ -21,7 +21,9 @@ class WebCanvas : public PictureOut {
   // The canvas's size in device pixels.
   float width() const;
   float height() const;
-  // Draws the list on the canvas placed by `box`, nothing in the bars: only the parts
+  // The page's safe-area insets (notch, home indicator) in device pixels.
+  Insets insets() const;
+  // Draws the list on the screen of `box`: only the parts
   // that differ from what the canvas shows (none when the screen would show the same
   // picture), or after invalidate() (or on a moved canvas) all of it.
   bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
