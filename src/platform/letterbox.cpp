@@ -9,13 +9,13 @@ Letterbox fitCanvas(float windowW, float windowH, const Insets& insets) {
   Letterbox box;
   const float safeW = std::max(0.0f, windowW - insets.left - insets.right);
   const float safeH = std::max(0.0f, windowH - insets.top - insets.bottom);
-  box.scale = std::min(safeW / kCanvasWidth, safeH / kCanvasHeight);
+  box.scale = std::min(safeW / kCanvasWidth, safeH / kLeastScreenHeight);
   if (box.scale <= 0) {
     box.scale = 0;
     return box;
   }
   box.x = insets.left + (safeW - kCanvasWidth * box.scale) / 2;
-  box.y = insets.top + (safeH - kCanvasHeight * box.scale) / 2;
+  box.y = insets.top;
   box.screen = toCanvas({0, 0, windowW, windowH}, box);
   box.safe = toCanvas({insets.left, insets.top, safeW, safeH}, box);
   return box;

@@ -1,6 +1,8 @@
-// The 1080 × 1920 canvas scaled to fit the part of a window that no notch or system bar
-// covers, and centred there; the rest of the window shows canvas pixels beyond its edges,
-// which anchored and filling objects reach (no bars). Window points map back to canvas points.
+// The 1080 × 1920 canvas placed in a window: the top of the part that no notch or system bar
+// covers, centred across it, scaled so that a screen of at least 1080 × 2160 canvas pixels
+// fits there (the interface is laid out for that much, kept to the bottom). The rest of the
+// window shows canvas pixels beyond the canvas's edges, which anchored and filling objects
+// reach (no bars). Window points map back to canvas points.
 #pragma once
 
 #include "platform/types.h"

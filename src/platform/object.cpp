@@ -154,7 +154,6 @@ Vec2 GameObject::worldScale() const {
 Vec2 GameObject::anchorShift() const {
   if (!screenArea) return {};
   const Rect& safe = screenArea->safe;
-  if (anchor == Anchor::Top) return {0, safe.y};
   if (anchor == Anchor::Bottom) return {0, safe.y + safe.h - kCanvasHeight};
   return {};
 }

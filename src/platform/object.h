@@ -99,16 +99,17 @@ class Component {
   GameObject* owner_ = nullptr;
 };
 
-// How an object meets a screen of another shape than the canvas: kept to the top or the
-// bottom of the part no notch or system bar covers, or its own rectangle grown to the whole
-// screen, stretched (`Fill`) or scaled alike both ways and centred (`Cover`, for pictures).
-enum class Anchor { None, Top, Bottom, Fill, Cover };
+// How an object meets a screen taller or wider than the canvas (which sits at the top of the
+// part no notch or system bar covers): kept to the bottom of that part, or its own rectangle
+// grown to the whole screen, stretched (`Fill`) or scaled alike both ways (`Cover`, for
+// pictures); the children of those two stay where they were laid out.
+enum class Anchor { None, Bottom, Fill, Cover };
 
 // The screen in canvas pixels (it holds the canvas), and the part of it that no notch or
-// system bar covers.
+// system bar covers. Until a back end tells, the shortest screen there is room for.
 struct ScreenArea {
-  Rect screen{0, 0, kCanvasWidth, kCanvasHeight};
-  Rect safe{0, 0, kCanvasWidth, kCanvasHeight};
+  Rect screen{0, 0, kCanvasWidth, kLeastScreenHeight};
+  Rect safe{0, 0, kCanvasWidth, kLeastScreenHeight};
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {

@@ -26,6 +26,9 @@ struct Rect {
 // The reference canvas every scene is laid out on.
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 1920;
+// The shortest screen (18:9) a window gives the canvas room for: the part under the
+// canvas holds the rest of the interface, kept to the bottom.
+inline constexpr float kLeastScreenHeight = 2160;
 
 // Where a label sits across its rectangle, and down it.
 enum class HAlign { Left, Center, Right };

@@ -68,7 +68,7 @@ TEST_F(EffectsTest, SplashFadesOfZeroSecondsHappenAtOnce) {
 TEST_F(EffectsTest, CoverStartsBlackOverTheWholeScreenAndClearsInSpeedSeconds) {
   frames(1);
   ASSERT_NE(cover(), nullptr);
-  EXPECT_EQ(cover()->rect, (eng::Rect{0, 0, eng::kCanvasWidth, eng::kCanvasHeight}));
+  EXPECT_EQ(cover()->rect, rt->screenArea().screen);
   EXPECT_NEAR(cover()->color.a, 0.95f, 1e-4f);
   EXPECT_EQ(cover()->color.r + cover()->color.g + cover()->color.b, 0);
   ASSERT_EQ(cover()->pixels.size(), 1u);

@@ -1,6 +1,7 @@
 // The front end's screens and the game scene's interface are made for thumbs: every
-// control at least a finger wide and apart from its neighbours, no text too small to read,
-// and nothing to tap near the banner ad.
+// control at least a finger wide (48 CSS px on a phone 360 px wide, where the canvas's 1080
+// pixels are 360 CSS px), apart from its neighbours and off the sides where the system's
+// back gesture starts, no text under 14 CSS px, and nothing to tap near the banner ad.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,10 +14,10 @@
 
 namespace {
 
-constexpr float kFinger = 120;       // canvas pixels
-constexpr float kApart = 20;
-constexpr float kSmallestText = 34;
-constexpr float kBannerTop = eng::ads::kBannerArea.y;
+constexpr float kFinger = 144;       // canvas pixels
+constexpr float kApart = 12;
+constexpr float kSide = 72;          // off each side edge
+constexpr float kSmallestText = 42;
 constexpr float kBannerMargin = 40;
 
 struct Control {
@@ -62,12 +63,14 @@ TEST(FrontendLayout, ControlsAreThumbSizedAndTextsReadable) {
       if (!o.find<eng::Button>()) return;
       const eng::Rect r = o.worldRect();
       EXPECT_GE(std::min(r.w, r.h), kFinger) << o.path();
+      EXPECT_GE(r.x, kSide) << o.path();
+      EXPECT_LE(r.x + r.w, eng::kCanvasWidth - kSide) << o.path();
       controls.push_back({o.path(), layerOf(o), r});
     });
     for (size_t i = 0; i < controls.size(); ++i) {
       const Control& a = controls[i];
       if (std::string(scene) == "GameScene" && a.layer == 0) {
-        EXPECT_LE(a.rect.y + a.rect.h, kBannerTop - kBannerMargin) << a.path;
+        EXPECT_LE(a.rect.y + a.rect.h, eng::ads::bannerArea(rt.screenArea()).y - kBannerMargin) << a.path;
       }
       for (size_t j = i + 1; j < controls.size(); ++j) {
         if (a.layer != controls[j].layer) continue;

@@ -152,7 +152,7 @@ TEST_F(SdlRender, BoxesLandOnTheirRectanglesAndBlend) {
                            box({600, 800, 200, 200}, {0, 0, 0, 0})});
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.w(), 1080);
-  EXPECT_EQ(p.h(), 1920);
+  EXPECT_EQ(p.h(), eng::kLeastScreenHeight);  // a picture shows the shortest screen
   EXPECT_TRUE(near(p.at(100, 200), {255, 0, 0}));
   EXPECT_TRUE(near(p.at(399, 599), {255, 0, 0}));
   EXPECT_TRUE(near(p.at(99, 200), {255, 255, 255}));
