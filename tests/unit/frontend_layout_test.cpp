@@ -10,6 +10,7 @@
 
 #include "platform/ads_provider.h"
 #include "platform/headless/HeadlessApp.h"
+#include "platform/loader.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(FrontendLayout, ControlsAreThumbSizedAndTextsReadable) {
       if (auto t = o.find<eng::Text>()) {
         EXPECT_GE(t->size * o.worldScale().y, kSmallestText) << o.path();
       }
-      if (!o.find<eng::Button>()) return;
+      if (!o.find<eng::Button>() && !o.find<eng::Slider>()) return;
       const eng::Rect r = o.worldRect();
       EXPECT_GE(std::min(r.w, r.h), kFinger) << o.path();
       EXPECT_GE(r.x, kSide) << o.path();
@@ -78,6 +79,35 @@ TEST(FrontendLayout, ControlsAreThumbSizedAndTextsReadable) {
       }
     }
     std::filesystem::remove_all(store);
+  }
+}
+
+// Every control of every room view and item detail view, hidden ones too (each close-up
+// opened), holds the same rules; the views sit at the canvas's top left, as under "stage".
+TEST(FrontendLayout, EveryViewsControlsAreThumbSizedAndOffTheSides) {
+  eng::Loader loader(FIRTREE_ASSETS);
+  for (const char* folder : {"gameScenes", "about"}) {
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(FIRTREE_ASSETS) / folder)) {
+      if (file.path().extension() != ".json") continue;
+      const std::string name = std::string(folder) + "/" + file.path().stem().string();
+      SCOPED_TRACE(name);
+      const eng::TemplatePtr t = loader.load(name, nullptr);
+      ASSERT_TRUE(t);
+      std::vector<std::shared_ptr<eng::GameObject>> todo = loader.build(*t);
+      while (!todo.empty()) {
+        const auto o = todo.back();
+        todo.pop_back();
+        for (auto& c : o->children()) todo.push_back(c);
+        if (auto text = o->find<eng::Text>()) {
+          EXPECT_GE(text->size * o->worldScale().y, kSmallestText) << o->path();
+        }
+        if (!o->find<eng::Button>() && !o->find<eng::Slider>()) continue;
+        const eng::Rect r = o->worldRect();
+        EXPECT_GE(std::min(r.w, r.h), kFinger) << o->path();
+        EXPECT_GE(r.x, kSide) << o->path();
+        EXPECT_LE(r.x + r.w, eng::kCanvasWidth - kSide) << o->path();
+      }
+    }
   }
 }
 
