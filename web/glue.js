@@ -73,12 +73,12 @@ const FT = {
     FT.ctx.restore();
   },
 
-  // Pictures for play scripts: drawn on a 1080 × 1920 canvas of their own.
+  // Pictures for play scripts: drawn on a canvas of their own, as big as the screen they show.
   shots: {},
-  shotBegin() {
+  shotBegin(w, h) {
     const c = document.createElement("canvas");
-    c.width = 1080;
-    c.height = 1920;
+    c.width = w;
+    c.height = h;
     FT.pageCtx = FT.ctx;
     FT.ctx = c.getContext("2d", { alpha: false });
   },
@@ -712,6 +712,23 @@ window.firtree = {
     Module._free(out);
     const r = FT.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
     return found ? { x: r.left + x / dpr, y: r.top + y / dpr } : null;
+  },
+  // The controls a tap reaches now ({ path, x, y, w, h } in CSS pixels of the page) and the
+  // texts shown ({ path, px }), for the layout rules.
+  layout() {
+    if (!ready()) return null;
+    const dpr = window.devicePixelRatio || 1, r = FT.canvas.getBoundingClientRect();
+    const out = { controls: [], texts: [] };
+    for (const line of Module.UTF8ToString(Module._web_layout()).split("\n")) {
+      const [kind, ...rest] = line.split(" ");
+      if (kind === "control") {
+        const [x, y, w, h] = rest.slice(0, 4).map(Number);
+        out.controls.push({ path: rest.slice(4).join(" "), x: r.left + x / dpr, y: r.top + y / dpr, w: w / dpr, h: h / dpr });
+      } else if (kind === "text") {
+        out.texts.push({ path: rest.slice(1).join(" "), px: Number(rest[0]) / dpr });
+      }
+    }
+    return out;
   },
   // The game scene moved to a room view (for looking at views).
   move: (view) => ready() && !!Module.ccall("web_move", "number", ["string"], [view]),

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr float kFinger = 144;       // canvas pixels
-constexpr float kApart = 12;
+constexpr float kApart = 8;
 constexpr float kSide = 72;          // off each side edge
 constexpr float kSmallestText = 42;
 constexpr float kBannerMargin = 40;

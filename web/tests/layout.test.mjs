@@ -3,13 +3,13 @@
 // engines (softer glows, text a few pixels longer by the end of a line).
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { after, before, test } from "node:test";
-import { launch, openPage, phone, serve } from "./browser.mjs";
+import { launch, openPage, phone, serve, untilScene, untilView } from "./browser.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const firtree = join(here, "..", "..", "build", "firtree");
@@ -35,12 +35,12 @@ async function desktopShots(lang) {
   return Object.fromEntries(shots.map((s) => [s, `data:image/png;base64,${readFileSync(join(out, s)).toString("base64")}`]));
 }
 
-// In the page: both pictures of each name at 270 × 480. A pixel of one matches when the
+// In the page: both pictures of each name at 270 × 540 (the shortest screen). A pixel of one matches when the
 // other has a pixel of about its colour (each channel within 48) at most 2 pixels away.
 // Per name, the block of 27 × 24 with the most pixels unmatched (both ways): a moved
 // control, a word on another line or a missing picture leaves a block full of them.
 function worstBlocks([desktop, browser]) {
-  const W = 270, H = 480, R = 2, LIMIT = 48, BW = 27, BH = 24;
+  const W = 270, H = 540, R = 2, LIMIT = 48, BW = 27, BH = 24;
   const small = async (url) => {
     const img = new Image();
     img.src = url;
@@ -93,5 +93,63 @@ test("the title, room 1, a close-up and an open hint are laid out as on the desk
       assert.ok(w.unmatched <= 24, `${lang} ${w.name}: ${w.unmatched} pixels unmatched in the block at ${w.x}, ${w.y}`);
   }
   assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+// At 360 CSS px wide, on every screen and in every room view: each control a tap reaches is
+// at least 48 px on its short side and 24 px off both side edges (the back gesture), and no
+// text is under 14 px.
+test("every screen and view at 360 wide keeps thumb-sized controls off the side edges and readable texts", async () => {
+  const views = readdirSync(join(here, "..", "..", "build", "assets", "gameScenes"))
+    .filter((f) => f.endsWith(".json"))
+    .map((f) => f.slice(0, -5));
+  const context = await browser.newContext({ ...phone, viewport: { width: 360, height: 780 } });
+  const page = await openPage(context);
+  const broken = [];
+  const check = async (where) => {
+    const { controls, texts } = await page.evaluate(() => firtree.layout());
+    assert.ok(controls.length > 0, `${where}: no control`);
+    for (const c of controls) {
+      if (Math.min(c.w, c.h) < 48 - 0.01) broken.push(`${where} ${c.path}: ${c.w.toFixed(1)} x ${c.h.toFixed(1)} px`);
+      if (c.x < 24 - 0.01 || c.x + c.w > 360 - 24 + 0.01) broken.push(`${where} ${c.path}: x ${c.x.toFixed(1)} to ${(c.x + c.w).toFixed(1)}`);
+    }
+    for (const t of texts) if (t.px < 14 - 0.01) broken.push(`${where} ${t.path}: text ${t.px.toFixed(1)} px`);
+  };
+  for (const scene of ["TitleScene", "OpeningScene", "HintScene", "EndScene"]) {
+    await page.goto(`${server.url}?scene=${scene}`);
+    await untilScene(page, scene);
+    await page.waitForTimeout(300);
+    await check(scene);
+  }
+  await page.goto(`${server.url}?scene=GameScene`);
+  await untilView(page, "room1");
+  for (const view of views) {
+    assert.ok(await page.evaluate((v) => firtree.move(v), view), view);
+    await page.waitForFunction((v) => firtree.view() === v, view, { polling: 50 });
+    await page.waitForTimeout(250);
+    await check(view);
+  }
+  assert.deepEqual(broken, []);
+  await context.close();
+});
+
+// A phone held sideways shows the layer asking to turn it, in both languages, over the game;
+// turned upright again, the game goes on in the same view.
+test("a landscape phone is asked to turn upright, and turned back the game goes on where it was", async () => {
+  const context = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 } });
+  const page = await openPage(context);
+  await page.goto(`${server.url}?scene=GameScene`);
+  await untilView(page, "room1");
+  assert.ok(await page.evaluate(() => firtree.move("room2")));
+  const layer = page.locator("#turn");
+  assert.ok(await layer.isVisible());
+  const text = await layer.innerText();
+  assert.match(text, /スマホを縦にしてください/);
+  assert.match(text, /Please turn your phone upright/);
+  await page.setViewportSize({ width: 390, height: 844 });
+  assert.ok(!(await layer.isVisible()));
+  const frames = await page.evaluate(() => firtree.frames());
+  await page.waitForFunction((n) => firtree.frames() > n + 2, frames, { polling: 50 });
+  assert.equal(await page.evaluate(() => firtree.view()), "room2");
   await context.close();
 });

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <sstream>
 
@@ -112,6 +113,30 @@ EMSCRIPTEN_KEEPALIVE int web_control(const char* handler, float* out) {
   return found ? 1 : 0;
 }
 
+// What the screen offers now, in canvas device pixels, one line each: "control X Y W H
+// PATH" for every control a tap reaches (at its centre), "text SIZE PATH" for every text
+// shown; for the layout rules of the browser tests.
+EMSCRIPTEN_KEEPALIVE const char* web_layout() {
+  static std::string out;
+  out.clear();
+  if (!theApp) return out.c_str();
+  eng::Runtime& rt = theApp->runtime();
+  const eng::Letterbox box = theApp->letterbox();
+  std::ostringstream lines;
+  rt.forEachObject([&](eng::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    const eng::Rect r = eng::toOutput(o.worldRect(), box);
+    if (auto t = o.find<eng::Text>(); t && !t->text.empty())
+      lines << "text " << t->size * o.worldScale().y * box.scale << " " << o.path() << "\n";
+    auto* b = o.find<eng::Button>().get();
+    const eng::Rect w = o.worldRect();
+    if (b && rt.hitTest({w.x + w.w / 2, w.y + w.h / 2}) == b)
+      lines << "control " << r.x << " " << r.y << " " << r.w << " " << r.h << " " << o.path() << "\n";
+  });
+  out = lines.str();
+  return out.c_str();
+}
+
 // Runs play scripts (files the test wrote into the memory file system, separated by
 // newlines) against the packed assets; what the runner printed, ending in
 // "N passed, M failed".
@@ -144,17 +169,21 @@ EM_JS(char*, jsParam, (const char* name), {
 
 // A picture drawn on a canvas of its own, kept by the page as a PNG address under its
 // file name (for the pictures of play scripts run in the page).
-EM_JS(void, jsShotBegin, (), { FT.shotBegin(); });
+EM_JS(void, jsShotBegin, (int w, int h), { FT.shotBegin(w, h); });
 EM_JS(void, jsShotEnd, (const char* name), { FT.shotEnd(UTF8ToString(name)); });
 
 namespace {
 
 bool webPicture(const std::vector<eng::DrawCmd>& cmds, const std::string&, const std::string& outPng, std::string*,
-                const eng::Rect&) {
+                const eng::Rect& screen) {
   static eng::web::WebCanvas canvas;
-  jsShotBegin();
+  eng::Letterbox box;
+  box.x = -screen.x;
+  box.y = -screen.y;
+  box.screen = box.safe = screen;
+  jsShotBegin(static_cast<int>(std::lround(screen.w)), static_cast<int>(std::lround(screen.h)));
   canvas.invalidate();
-  canvas.draw(cmds, eng::Letterbox{});
+  canvas.draw(cmds, box);
   jsShotEnd(outPng.c_str());
   return true;
 }
