@@ -91,7 +91,7 @@ TEST(FrontendLayout, EveryViewsControlsAreThumbSizedAndOffTheSides) {
       if (file.path().extension() != ".json") continue;
       const std::string name = std::string(folder) + "/" + file.path().stem().string();
       SCOPED_TRACE(name);
-      const eng::TemplatePtr t = loader.load(name, nullptr);
+      const eng::TemplatePtr t = loader.load(name);
       ASSERT_TRUE(t);
       std::vector<std::shared_ptr<eng::GameObject>> todo = loader.build(*t);
       while (!todo.empty()) {
