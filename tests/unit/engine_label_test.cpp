@@ -41,8 +41,8 @@ TEST(EngineLabel, LinesAreBrokenAndAlignedInTheBlockAtWholePixels) {
       {"abc ab", 9, HAlign::Center, {"abc", "ab"}, {0, 1}},  // 1.5 goes down, as the desktop blits it
       {"abc ab", 9, HAlign::Right, {"abc", "ab"}, {0, 3}},
       {"abc ab", 9, HAlign::Left, {"abc", "ab"}, {0, 0}},
-      {"  indented", 99, HAlign::Left, {"indented"}, {0}},                // a leading indent is not drawn
-      {"　字下げ", 99, HAlign::Right, {"字下げ"}, {0}},                   // nor a wide one
+      {"  indented", 99, HAlign::Left, {"  indented"}, {0}},              // a line's own indent is drawn
+      {"　字下げ", 99, HAlign::Right, {"　字下げ"}, {0}},                 // a wide one too
       {"ab\n\nabcd", 99, HAlign::Center, {"ab", "", "abcd"}, {3, 6, 0}},  // explicit breaks, the empty line kept
       {"あいう。えお", 18, HAlign::Center, {"あい", "う。", "えお"}, {0, 0, 0}},
       {"暖炉 Fireplace", 27, HAlign::Center, {"暖炉", "Fireplace"}, {7, 0}},
