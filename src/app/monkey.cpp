@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -235,25 +236,27 @@ class Monkey {
                             [](const eng::Binding& on) { return on.handler == kNewGame; });
   }
 
-  // A point on a random live control, or anywhere on the canvas when there is none.
+  // A point on a random live control, or anywhere on the screen when there is none. The
+  // screen reaches past the canvas (below it on a tall phone), where the interface sits.
   std::pair<int, int> somewhere(bool onControl) {
     std::vector<eng::Rect> controls;
     const bool spareStory = guide_ && below(kNewGameOdds) > 0;
+    const eng::Rect& screen = session_->runtime()->screenArea().screen;
+    const int left = static_cast<int>(std::ceil(screen.x)), top = static_cast<int>(std::ceil(screen.y));
+    const int right = static_cast<int>(screen.x + screen.w) - 1, bottom = static_cast<int>(screen.y + screen.h) - 1;
     if (onControl)
       session_->runtime()->forEachObject([&](eng::GameObject& o) {
         if (!o.activeInHierarchy() || (!o.find<eng::Button>() && !o.find<eng::Slider>())) return;
         if (spareStory && startsNewGame(o.find<eng::Button>().get())) return;
         const eng::Rect r = o.worldRect();
-        if (r.w >= 1 && r.h >= 1 && r.x < eng::kCanvasWidth && r.y < eng::kCanvasHeight && r.x + r.w > 0 &&
-            r.y + r.h > 0)
+        if (r.w >= 1 && r.h >= 1 && r.x <= right && r.y <= bottom && r.x + r.w > left && r.y + r.h > top)
           controls.push_back(r);
       });
-    if (controls.empty())
-      return {below(static_cast<int>(eng::kCanvasWidth)), below(static_cast<int>(eng::kCanvasHeight))};
+    if (controls.empty()) return {left + below(right - left + 1), top + below(bottom - top + 1)};
     const eng::Rect& r = controls[below(static_cast<int>(controls.size()))];
-    const int x0 = std::max(0, static_cast<int>(r.x)), y0 = std::max(0, static_cast<int>(r.y));
-    const int x1 = std::min(static_cast<int>(eng::kCanvasWidth) - 1, static_cast<int>(r.x + r.w) - 1);
-    const int y1 = std::min(static_cast<int>(eng::kCanvasHeight) - 1, static_cast<int>(r.y + r.h) - 1);
+    const int x0 = std::max(left, static_cast<int>(r.x)), y0 = std::max(top, static_cast<int>(r.y));
+    const int x1 = std::min(right, static_cast<int>(r.x + r.w) - 1);
+    const int y1 = std::min(bottom, static_cast<int>(r.y + r.h) - 1);
     return {x0 + below(std::max(1, x1 - x0 + 1)), y0 + below(std::max(1, y1 - y0 + 1))};
   }
 
