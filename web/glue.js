@@ -606,12 +606,11 @@ const FT = {
       };
       try {
         const reg = await sw.register("sw.js");
+        const track = (w) => w?.addEventListener("statechange", () => w.state === "installed" && offer(w));
         if (reg.waiting) offer(reg.waiting);
-        reg.addEventListener("updatefound", () => {
-          const w = reg.installing;
-          w?.addEventListener("statechange", () => w.state === "installed" && offer(w));
-        });
-        await reg.update();
+        track(reg.installing); // the browser may have found it already, as it loaded the page
+        reg.addEventListener("updatefound", () => track(reg.installing));
+        if (sw.controller) await reg.update(); // a first visit has just fetched the worker
       } catch (e) {
         console.log(`no news of a new version: ${e}`); // offline, say
       }
