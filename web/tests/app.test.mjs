@@ -114,7 +114,7 @@ await eachEngine((env) => {
     await context.close();
   });
 
-  test("on a slow line the loading screen is painted before the module starts", async (t) => {
+  test("on a slow line the loading screen is painted before the module starts, and no file comes twice", async (t) => {
     const context = await env.browser.newContext(phone);
     const page = await openPage(context);
     const line = await slowLine(env.server.url); // 1.6 Mbit/s down, 150 ms
@@ -129,11 +129,16 @@ await eachEngine((env) => {
     assert.ok(bright > 0.002, `the loading screen's title shows: ${bright}`);
     await untilScene(page, "SplashScene", 60000);
     assert.equal(await page.evaluate(() => document.getElementById("loading").offsetParent), null, "and goes");
+    // The worker caches what the page has loaded: nothing goes over the line twice. (WebKit's
+    // automation session keeps no HTTP cache: there even the page's own second look fetches.)
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { polling: 200, timeout: 60000 }); // claimed
+    const twice = line.sent.filter((path, i) => line.sent.indexOf(path) !== i);
+    if (env.engine !== "webkit") assert.deepEqual(twice, [], `sent: ${line.sent.join(" ")}`);
     assert.deepEqual(await errorsOf(page), []);
     await context.close();
   });
 
-  test("an update from build A to B never mixes their files, keeps the progress, and the title offers it", async () => {
+  test("an update from build A to B never mixes their files, online or with the server gone, keeps the progress, and the title offers it", async () => {
     const siteB = await buildB();
     const live = join(dir, `live-${env.engine}`);
     cpSync(site, live, { recursive: true });
@@ -148,8 +153,7 @@ await eachEngine((env) => {
       await newGameToRoom1(page);
       await tap(page, "Gotoroom2");
       await untilView(page, "room2");
-      await page.waitForFunction(async () => !!navigator.serviceWorker.controller && (await navigator.serviceWorker.ready),
-        null, { polling: 100 });
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, null, { polling: 100 }); // A's worker
 
       // B is published; the player comes back to the page of A.
       rmSync(live, { recursive: true });
@@ -166,7 +170,9 @@ await eachEngine((env) => {
       await untilView(page, "room1");
       await onA();
 
-      // A reload stays on A while B waits; taking B from the title reloads on B alone.
+      // With the server gone, a reload stays on A while B waits; taking B from the title
+      // reloads on B alone.
+      served.close();
       await page.reload();
       await untilScene(page, "TitleScene");
       await onA();

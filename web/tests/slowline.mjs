@@ -1,6 +1,6 @@
 // A slow phone line in front of a server, for any browser: each response starts after the
 // round trip and its bytes share one line of `bytesPerSecond`. The browsers' own throttling
-// is Chromium's alone.
+// is Chromium's alone. `sent` lists the paths whose bodies went over the line, in order.
 import { request as forward, createServer } from "node:http";
 import { once } from "node:events";
 
@@ -14,11 +14,13 @@ export async function slowLine(target, { latency = 150, bytesPerSecond = 200000 
     await sleep(lineFreeAt - now);
     if (!res.write(chunk)) await once(res, "drain");
   };
+  const sent = [];
   const server = createServer((req, res) => {
     const up = forward({ host: to.hostname, port: to.port, path: req.url, method: req.method, headers: req.headers },
       async (answer) => {
         await sleep(latency);
         res.writeHead(answer.statusCode, answer.headers);
+        if (answer.statusCode === 200) sent.push(new URL(req.url, to).pathname);
         try {
           for await (const data of answer)
             for (let at = 0; at < data.length; at += 8192) await send(res, data.subarray(at, at + 8192));
@@ -33,7 +35,7 @@ export async function slowLine(target, { latency = 150, bytesPerSecond = 200000 
   });
   server.listen(0, "127.0.0.1");
   await once(server, "listening");
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => {
+  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => {
     server.close();
     server.closeAllConnections();
   } };
