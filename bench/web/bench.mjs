@@ -47,10 +47,11 @@ async function serve(folder) {
   return { url: String(chunk).trim(), close: () => server.kill() };
 }
 
-// The floor's folder: its page and two of the game's pictures (two room backgrounds).
+// The floor's folder: its page, its script (the policy web/serve.py sends runs no inline
+// script) and two of the game's pictures (two room backgrounds).
 function floorSite() {
   const dir = mkdtempSync(join(tmpdir(), "firtree-floor-"));
-  copyFileSync(join(here, "floor", "index.html"), join(dir, "index.html"));
+  for (const f of ["index.html", "floor.js"]) copyFileSync(join(here, "floor", f), join(dir, f));
   copyFileSync(join(root, "assets", "art", "room1", "bg.svg"), join(dir, "picture.svg"));
   copyFileSync(join(root, "assets", "art", "room2", "bg.svg"), join(dir, "picture2.svg"));
   return dir;
