@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/letterbox.h"
 #include "platform/web/WebAds.h"
@@ -29,7 +30,10 @@ void WebApp::run(const std::string& scene) {
 void WebApp::schedule(double now) {
   if (pause_.paused() || timer_ != 0 || frameAsked_) return;
   if (dirty_) return askFrame();
-  timer_ = emscripten_set_timeout(&WebApp::wake, std::max(0.0, pacer_.nextDue() - now) * 1000, this);
+  // A timer may fire a fraction of a millisecond early on the page's clock: a millisecond
+  // late is never early, and saves a second wake-up for the rest of the wait.
+  const double waitMs = std::ceil(std::max(0.0, pacer_.nextDue() - now) * 1000) + 1;
+  timer_ = emscripten_set_timeout(&WebApp::wake, waitMs, this);
 }
 
 void WebApp::askFrame() {
