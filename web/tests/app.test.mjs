@@ -115,7 +115,7 @@ await eachEngine((env) => {
   });
 
   test("on a slow line the loading screen is painted before the module starts, and no file comes twice", async (t) => {
-    const context = await env.browser.newContext(phone);
+    const context = await env.browser.newContext(phone, { pageLoad: "none" });
     const page = await openPage(context);
     const line = await slowLine(env.server.url); // 1.6 Mbit/s down, 150 ms
     t.after(line.close);

@@ -5,8 +5,9 @@
 // - webkit: WebKitGTK's MiniBrowser under Xvfb, through WebKitWebDriver and selenium-webdriver.
 // For firefox and webkit, launch() gives objects with the part of playwright's API the tests
 // share: browser.newContext/close; context.newPage/addInitScript/setOffline/close;
-// page.goto/reload/goBack/url/waitForURL/evaluate/waitForFunction/waitForTimeout/
-// keyboard.press/touchscreen.tap (and, in Firefox, page.addInitScript). eachEngine()
+// page.goto (waitUntil "commit" too)/reload/goBack/url/waitForURL/evaluate/waitForFunction/
+// waitForTimeout/screenshot/keyboard.press/touchscreen.tap (and, in Firefox,
+// page.addInitScript). eachEngine()
 // declares a file's tests in every engine.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
@@ -173,12 +174,20 @@ async function pollFor(evaluate, fn, arg, { timeout = 30000, polling = 100 } = {
   }
 }
 
+// Starts loading `url` and returns once its document is the page's, its files still coming
+// (playwright's waitUntil "commit"): the drivers' own navigation waits for the whole load.
+async function startLoading(evaluate, url) {
+  await evaluate((u) => setTimeout(() => (location.href = u)), url);
+  await pollFor(() => evaluate(() => location.href).then((at) => at === url, () => false), `the address ${url}`);
+}
+
 // Contexts whose pages take the scripts of addInitScript before their own.
 class Context {
-  constructor(openPage, close, options) {
+  constructor(openPage, close, options, pageLoad) {
     this.open = openPage;
     this.closeAll = close;
     this.options = options;
+    this.pageLoad = pageLoad;
     this.scripts = [];
     this.pages = [];
   }
@@ -217,7 +226,7 @@ async function launchFirefox() {
       engine: "firefox",
       on: (event, fn) => p.on(event, fn),
       addInitScript: (fn, arg) => p.evaluateOnNewDocument(fn, arg),
-      goto: (url) => p.goto(url),
+      goto: (url, { waitUntil } = {}) => (waitUntil === "commit" ? startLoading((fn, arg) => p.evaluate(fn, arg), url) : p.goto(url)),
       reload: () => p.reload(),
       goBack: () => p.goBack(),
       // Its own url() misses a history step to another document.
@@ -249,6 +258,20 @@ async function freePort() {
 // WebKitGTK: a WebKitWebDriver under xvfb-run; each context is a session of its own (a new
 // MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
 // the mouse), the console, init scripts nor an offline switch.
+// A driver's answer, or an error naming what it did not answer: a browser gone mid-command
+// fails the test instead of holding the run.
+async function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`WebKitWebDriver did not answer ${what} in ${ms / 1000} s`)), ms);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 async function launchWebKit() {
   const { Builder, Key } = await import("selenium-webdriver");
   const port = await freePort();
@@ -267,28 +290,29 @@ async function launchWebKit() {
     ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1"]);
   const openIn = async (context) => {
     if (context.scripts.length) throw new Error("WebKitWebDriver runs no script before the page's own");
-    const d = await new Builder().usingServer(server).withCapabilities({
+    const d = await within(60000, "a new session", new Builder().usingServer(server).withCapabilities({
       browserName: "MiniBrowser",
       "webkitgtk:browserOptions": { binary: minibrowser, args: ["--automation"] },
-    }).build();
+      pageLoadStrategy: context.pageLoad,
+    }).build());
     context.session = d;
     const { viewport } = context.options;
     if (viewport) await d.manage().window().setRect(viewport);
     await d.manage().setTimeouts({ script: 300000 });
     const evaluate = async (fn, arg) => {
-      const [ok, value] = await d.executeAsyncScript(
+      const [ok, value] = await within(330000, `a script ${String(fn).slice(0, 80)}`, d.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
          Promise.resolve().then(() => (${fn})(arguments[0])).then((v) => done([true, v === undefined ? null : v]),
-           (e) => done([false, String(e && e.stack || e)]));`, arg === undefined ? null : arg);
+           (e) => done([false, String(e && e.stack || e)]));`, arg === undefined ? null : arg));
       if (!ok) throw new Error(value);
       return value;
     };
     return {
       engine: "webkit",
       readsConsole: false,
-      goto: (url) => d.get(url),
-      reload: () => d.navigate().refresh(),
-      goBack: () => d.navigate().back(),
+      goto: (url, { waitUntil } = {}) => (waitUntil === "commit" ? startLoading(evaluate, url) : within(120000, `a visit to ${url}`, d.get(url))),
+      reload: () => within(120000, "a reload", d.navigate().refresh()),
+      goBack: () => within(60000, "a back", d.navigate().back()),
       url: () => d.getCurrentUrl(),
       waitForURL: (url) => pollFor(async () => (await d.getCurrentUrl()) === url, `the address ${url}`),
       evaluate,
@@ -303,11 +327,16 @@ async function launchWebKit() {
         return png;
       },
       keyboard: { press: (key) => d.actions().sendKeys(Key[key.toUpperCase()] ?? key).perform() },
-      touchscreen: { tap: (x, y) => d.actions().move({ x: Math.round(x), y: Math.round(y) }).press().release().perform() },
+      touchscreen: {
+        tap: (x, y) => within(60000, "a tap", d.actions().move({ x: Math.round(x), y: Math.round(y) }).press().release().perform()),
+      },
     };
   };
   return {
-    newContext: async (options = {}) => new Context(openIn, (c) => c.session?.quit(), options),
+    // `pageLoad` "none": the driver's commands do not wait for a page's load (WebDriver's
+    // page load strategy; the other drivers never wait but in goto and reload).
+    newContext: async (options = {}, { pageLoad = "normal" } = {}) =>
+      new Context(openIn, (c) => c.session && within(60000, "the end of a session", c.session.quit()), options, pageLoad),
     close: () => process.kill(-driver.pid),
   };
 }

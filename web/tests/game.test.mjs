@@ -36,9 +36,9 @@ test("the server gzips a file for a browser that accepts it, plain for one that 
 
 await eachEngine((env) => {
   const { engine } = env;
-  // Headless Firefox and WebKit here have no sound device: their audio context stays
-  // suspended and the game plays on silently.
-  const audible = engine === "chromium";
+  // Headless Firefox with no sound device keeps its audio context suspended: the game plays
+  // on silently.
+  const audible = engine !== "firefox";
   const noEarlyScript = engine === "webkit" && "WebKitWebDriver runs no script before the page's";
   const chromiumOnly = engine !== "chromium" && "needs playwright's Chromium (routes, new tabs, the protocol)";
   let saved; // the store as the touch run left it
