@@ -7,7 +7,7 @@
 class UpdateNotice : public eng::Behaviour {
   ENG_COMPONENT(UpdateNotice);
 
-  eng::Obj notice;            // inactive until a new version is ready
+  eng::Obj notice;  // inactive until a new version is ready
   eng::Ref<eng::Text> message;
   eng::Ref<eng::Text> label;  // the control's
 
@@ -16,4 +16,5 @@ class UpdateNotice : public eng::Behaviour {
 
  private:
   bool shown_ = false;
+  bool japanese_ = false;  // the language its words are in
 };
