@@ -28,10 +28,16 @@ const ItemName kNames[] = {
     {"はしご", "Ladder"},        {"カード", "Card"},           {"ドライバー", "Screwdriver"},
     {"マッチ", "Match"},         {"火のついたマッチ", "Burning match"}, {"コイン", "Coin"},
     {"スパナ", "Spanner"},       {"写真", "Photo"},            {"取っ手", "Handle"},
-    {"プレート", "Plate"},       {"プレート", "Plate"},        {"合わさったプレート", "Joined plates"},
+    {"上のプレート", "Upper plate"}, {"下のプレート", "Lower plate"}, {"合わさったプレート", "Joined plates"},
     {"雪だるま", "Snowman"},
 };
 constexpr int kNamedItems = sizeof(kNames) / sizeof(kNames[0]);
+
+// An item's inventory icon; the red box shows open once it is.
+std::string iconOf(int itemNumber) {
+  const bool open = itemNumber == kItemRedBox && Global::instance && Global::instance->open_item1;
+  return "icons/icon" + std::to_string(itemNumber) + (open ? "_open" : "");
+}
 
 }  // namespace
 
@@ -111,7 +117,7 @@ void Item::CreateItemlist() {
       list[i].SetActive(false);
       continue;
     }
-    images[i]->sprite = eng::Resources::LoadSprite("icons/icon" + std::to_string(n));
+    images[i]->sprite = eng::Resources::LoadSprite(iconOf(n));
   }
   Move* move = FindNavigator();
   if (!move) {
@@ -196,7 +202,7 @@ void Item::OnGet(int itemNumber) {
   // A full inventory leaves the item without a slot; the rest still happens.
   if (const int slot = freeSlot(); slot >= 0) {
     g->positions[slot] = itemNumber;
-    images[slot]->sprite = eng::Resources::LoadSprite("icons/icon" + std::to_string(itemNumber));
+    images[slot]->sprite = eng::Resources::LoadSprite(iconOf(itemNumber));
     list[slot].SetActive(true);
   }
   if (getCounter == 1) {

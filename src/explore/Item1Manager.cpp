@@ -2,6 +2,8 @@
 
 #include "core/AudioManager.h"
 #include "core/Global.h"
+#include "explore/Item.h"
+#include "explore/ItemPickup.h"
 
 ENG_REGISTER(Item1Manager);
 
@@ -44,5 +46,6 @@ void Item1Manager::Onclick_lbutton() {
   Item1_1.Destroy();
   Item1_2.SetActive(true);
   g->open_item1 = true;
+  if (Item* item = FindInventory()) item->OnChangeIconImage(kItemRedBox, "icon1_open");
   g->OnSave();
 }

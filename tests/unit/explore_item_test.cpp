@@ -3,6 +3,7 @@
 #include "core/Global.h"
 #include "app_fixture.h"
 #include "explore/Item.h"
+#include "explore/Item1Manager.h"
 
 namespace {
 
@@ -83,6 +84,38 @@ TEST_F(Inventory, APickUpClearsTheSelectionAndOpensItsViewOnTopOfAnOpenOne) {
   EXPECT_EQ(sounds(), (std::vector<std::string>{"audio/se0", "audio/se0"}));
   EXPECT_EQ(onDisk().getString("status5", ""), "got");
   EXPECT_EQ(onDisk().getInt("positions1", 0), 5);
+}
+
+TEST_F(Inventory, TheRedBoxIconShowsItOpenOnceOpenedAndAfterALoad) {
+  boot();
+  item()->OnGet(3);
+  item()->OnGet(kItemRedBox);
+  frames(1);
+  EXPECT_EQ(picture(1), "icons/icon1");
+  live<Item1Manager>()->redbox_answer = "rllr";
+  live<Item1Manager>()->Onclick_lbutton();
+  ASSERT_TRUE(g().open_item1);
+  EXPECT_EQ(picture(1), "icons/icon1_open");
+  EXPECT_EQ(picture(0), "icons/icon3");
+
+  store("status1", std::string("got"));
+  store("positions0", kItemRedBox);
+  store("open_item1", 1);
+  boot();
+  EXPECT_EQ(picture(0), "icons/icon1_open");
+}
+
+TEST_F(Inventory, TheSelectedItemsNameTellsThePlateHalvesApart) {
+  boot();
+  item()->OnGet(kItemPlate);
+  item()->OnGet(kItemOtherPlate);
+  closeDetailViews();
+  std::vector<std::string> names;
+  for (int s : {0, 1}) {
+    item()->OnClickIcon(icon(s));
+    names.push_back(item()->nameText->text);
+  }
+  EXPECT_NE(names[0], names[1]);
 }
 
 TEST_F(Inventory, APickUpTakesTheLowestFreeSlot) {
