@@ -146,10 +146,11 @@ await eachEngine((env) => {
     const onlyB = [...b].filter((f) => !a.has(f));
     assert.ok(onlyB.some((f) => f.endsWith(".data")), "B has its own data");
     const served = await serve({ folder: live });
+    const line = await slowLine(served.url, { latency: 0, bytesPerSecond: 1e12 }); // for what it sent
     try {
       const context = await env.browser.newContext(phone);
       const page = await openPage(context);
-      await page.goto(served.url);
+      await page.goto(line.url);
       await newGameToRoom1(page);
       await tap(page, "Gotoroom2");
       await untilView(page, "room2");
@@ -158,11 +159,14 @@ await eachEngine((env) => {
       // B is published; the player comes back to the page of A.
       rmSync(live, { recursive: true });
       cpSync(siteB, live, { recursive: true });
+      const sentBefore = line.sent.length;
       const onA = async () => assert.deepEqual((await loaded(page)).filter((f) => !a.has(f)), [], "only A's files in A's page");
       await page.reload();
       await untilScene(page, "TitleScene");
       await page.waitForFunction(() => firtree.control("OnUpdate"), null, { polling: 100, timeout: 30000 }); // B waits
       await onA();
+      const fetched = line.sent.slice(sentBefore).filter((f) => /\.[0-9a-f]{10}\./.test(f));
+      assert.deepEqual(fetched.filter((f) => !onlyB.includes(f)), [], "B's install fetched only what changed");
       // A plays on with B waiting, and keeps its progress.
       await tap(page, "OnLoadBtn");
       await untilView(page, "room2");
@@ -190,6 +194,7 @@ await eachEngine((env) => {
       await context.close();
     } finally {
       served.close();
+      line.close();
     }
   });
 });
