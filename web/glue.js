@@ -456,7 +456,8 @@ const FT = {
       const ins = document.createElement("ins");
       ins.id = "banner";
       ins.className = "adsbygoogle";
-      ins.style.cssText = "display:block;position:fixed;left:0;right:0;bottom:0;height:50px";
+      // In the strip the game leaves at the bottom of the part no home indicator covers.
+      ins.style.cssText = "display:block;position:fixed;left:0;right:0;bottom:env(safe-area-inset-bottom,0px);height:50px";
       Object.assign(ins.dataset, { adClient: client, adSlot: slot || "", adFormat: "horizontal" });
       document.body.appendChild(ins);
       (window.adsbygoogle = window.adsbygoogle || []).push({});

@@ -66,7 +66,7 @@ TEST(Letterbox, CanvasKeepsOffTheInsets) {
 
 // Anchored objects follow the screen: to the bottom of its safe part, or grown to it.
 TEST(Letterbox, AnchorsPlaceObjectsOnTheScreen) {
-  const auto box = fitCanvas(390, 844, {47, 0, 0, 0});
+  const auto box = fitCanvas(390, 844, {47, 0, 34, 0});
   const eng::ScreenArea area{box.screen, box.safe};
   const auto make = [&](eng::Anchor a, Rect r) {
     auto o = std::make_shared<eng::GameObject>();
@@ -79,7 +79,7 @@ TEST(Letterbox, AnchorsPlaceObjectsOnTheScreen) {
   auto child = std::make_shared<eng::GameObject>();
   child->rect = {15, 10, 124, 124};
   bottom->addChild(child);
-  expectRect(child->worldRect(), {25, 1262 + box.safe.h - 1920, 124, 124});
+  expectRect(child->worldRect(), {25, 1262 + box.safe.y + box.safe.h - 1920, 124, 124});  // above the home indicator
   expectRect(make(eng::Anchor::Fill, {0, 1240, 1080, 680})->worldRect(), box.screen);
   // Cover: scaled alike both ways about its centre until it reaches every edge.
   const Rect cover = make(eng::Anchor::Cover, {0, 0, 1080, 1920})->worldRect();
