@@ -556,15 +556,22 @@ const FT = {
     got[name] = bytes;
     const total = (FT.files.sizes["firtree.wasm"] || 1) + (FT.files.sizes["firtree.data"] || 1);
     const done = Math.min(100, Math.round((100 * Object.values(got).reduce((a, b) => a + b, 0)) / total));
-    const screen = document.getElementById("loading");
-    screen.querySelector(".bar div").style.width = `${done}%`;
-    screen.setAttribute("aria-valuenow", String(done));
+    const bar = document.querySelector("#loading .bar");
+    bar.firstElementChild.style.width = `${done}%`;
+    bar.setAttribute("aria-valuenow", String(done));
+  },
+
+  // The loading screen says that the game could not come, and offers to try again.
+  cannotLoad(why) {
+    console.error(`cannot load the game: ${why}`);
+    document.getElementById("loading").classList.add("failed");
   },
 
   addScript(name) {
     const s = document.createElement("script");
     s.src = FT.url(name);
     s.async = false;
+    s.onerror = () => FT.cannotLoad(`no ${name}`);
     document.body.appendChild(s);
   },
 
@@ -631,6 +638,7 @@ const FT = {
     FT.canvas = document.getElementById("game");
     FT.ctx = FT.canvas.getContext("2d", { alpha: false });
     FT.fit();
+    document.querySelector("#loading button").addEventListener("click", () => location.reload());
     const fonts = FT.loadFonts();
     const big = ["firtree.wasm", "firtree.data"].map((n) => FT.download(n, (b) => FT.progress(n, b)));
     for (const name of ["data.js", "firtree.js"]) fetch(FT.url(name)).catch(() => {}); // into the HTTP cache meanwhile
@@ -661,7 +669,7 @@ const FT = {
       FT.dataPackage = data;
       FT.addScript("data.js");
       FT.addScript("firtree.js");
-    }, (e) => console.error(`cannot load the game: ${e}`));
+    }, (e) => FT.cannotLoad(e));
   },
 };
 

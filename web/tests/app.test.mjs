@@ -138,6 +138,31 @@ await eachEngine((env) => {
     await context.close();
   });
 
+  test("a game that cannot load says so on its loading screen, and trying again loads it", async () => {
+    const broken = join(dir, `broken-${env.engine}`);
+    cpSync(site, broken, { recursive: true });
+    const data = readdirSync(broken).find((f) => /^firtree\.[0-9a-f]{10}\.data$/.test(f));
+    rmSync(join(broken, data));
+    const served = await serve({ folder: broken });
+    try {
+      const context = await env.browser.newContext(phone);
+      const page = await openPage(context);
+      await page.goto(served.url);
+      const at = await page.waitForFunction(() => {
+        const r = document.querySelector("#loading button").getBoundingClientRect();
+        return r.width > 0 && { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      }, null, { polling: 100 });
+      assert.ok((await errorsOf(page)).some((e) => /cannot load the game/.test(e)));
+      cpSync(join(site, data), join(broken, data)); // the line is back
+      const { x, y } = await at.jsonValue();
+      await page.touchscreen.tap(x, y);
+      await untilScene(page, "TitleScene");
+      await context.close();
+    } finally {
+      served.close();
+    }
+  });
+
   test("an update from build A to B never mixes their files, online or with the server gone, keeps the progress, and the title offers it", async () => {
     const siteB = await buildB();
     const live = join(dir, `live-${env.engine}`);
