@@ -117,13 +117,15 @@ await eachEngine((env) => {
   test("on a slow line the loading screen is painted before the module starts, and no file comes twice", async (t) => {
     const context = await env.browser.newContext(phone, { pageLoad: "none" });
     const page = await openPage(context);
-    const line = await slowLine(env.server.url); // 1.6 Mbit/s down, 150 ms
+    // 1.6 Mbit/s down, 150 ms; the module held back until the picture is taken, however
+    // long a loaded machine takes to take it.
+    const line = await slowLine(env.server.url, { hold: /\/firtree\.[0-9a-f]{10}\.wasm$/ });
     t.after(line.close);
     const start = Date.now();
     await page.goto(line.url, { waitUntil: "commit" });
     await page.waitForTimeout(Math.max(0, 300 - (Date.now() - start)));
     const shot = await page.screenshot();
-    assert.equal(await page.evaluate(() => !!window.firtree?.ready()), false, "the module has not started yet");
+    line.release();
     const { on, bright } = lit(shot);
     assert.ok(on > 0.5, `not black: ${on}`);
     assert.ok(bright > 0.002, `the loading screen's title shows: ${bright}`);
