@@ -37,12 +37,13 @@ export async function missingDriver(engine) {
 
 // Declares a file's tests in each engine that can run here: a describe per engine, the
 // engines side by side, each running its tests in turn. `declare(env)` gets env.engine, and
-// env.server and env.browser are set from the describe's before hook on.
-export async function eachEngine(declare) {
+// env.server and env.browser are set from the describe's before hook on. `lacks` names the
+// engines whose drivers cannot run these tests at all, with the reason.
+export async function eachEngine(declare, lacks = {}) {
   const missing = await Promise.all(engines.map(missingDriver));
   describe("in each engine", { concurrency: true }, () => {
     engines.forEach((engine, i) =>
-      describe(engine, { concurrency: false, skip: missing[i] || false }, () => {
+      describe(engine, { concurrency: false, skip: missing[i] || lacks[engine] || false }, () => {
         const env = { engine };
         before(async () => {
           [env.server, env.browser] = await Promise.all([serve(), launch(engine)]);
@@ -365,6 +366,7 @@ export async function launchWithProfile(profile) {
     page,
     // SIGKILL, or SIGTERM as the system quits a browser (SIGKILL after 10 s if it hangs).
     kill: async (signal = "SIGKILL") => {
+      if (proc.exitCode !== null || proc.signalCode !== null) return;
       process.kill(-proc.pid, signal);
       const late = setTimeout(() => process.kill(-proc.pid, "SIGKILL"), 10000);
       await gone;

@@ -11,8 +11,10 @@ import {
   eachEngine, errorsOf, newGameToRoom1, openPage, phone, serve, site, storeInPage, tap, untilScene, untilView,
 } from "./browser.mjs";
 
-const music = (page) =>
-  page.evaluate(() => FT.audio.ctx?.state === "running" && [...FT.audio.sources.values()].some((s) => s.loop && s.node));
+// The music starts once its sound is decoded, which a loaded machine can hold up.
+const untilMusic = (page) =>
+  page.waitForFunction(() => FT.audio.ctx?.state === "running" && [...FT.audio.sources.values()].some((s) => s.loop && s.node),
+    null, { polling: 100, timeout: 15000 });
 const stored = async (page) => {
   const { main, backup } = await storeInPage(page);
   return [main, backup];
@@ -49,7 +51,7 @@ await eachEngine((env) => {
     await page.goto(env.server.url);
     await untilScene(page, "SplashScene");
     await newGameToRoom1(page);
-    if (audible) assert.ok(await music(page), "music plays after the first tap");
+    if (audible) await untilMusic(page); // after the first tap
     await tap(page, "Gotoroom2");
     await untilView(page, "room2");
     await page.waitForTimeout(500);

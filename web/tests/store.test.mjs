@@ -1,11 +1,12 @@
 // Saves in the browser that survive what phones do: a killed browser, a second tab, full
-// storage, an older version's store, keys of a newer one, a store no play can reach.
+// storage, an older version's store, keys of a newer one, a store no play can reach. The
+// killed browser and the second tab in Chromium; the others in each engine that can.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, launchWithProfile, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
+import { eachEngine, launch, launchWithProfile, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
 
 let server, browser;
 before(async () => {
@@ -54,8 +55,9 @@ async function click(page, handler) {
 // Chromium only (a browser started on its own profile, killed whole).
 test("a save that has completed survives a SIGKILL of the browser right after it", async () => {
   const profile = mkdtempSync(join(tmpdir(), "firtree-profile-"));
+  let b;
   try {
-    let b = await launchWithProfile(profile);
+    b = await launchWithProfile(profile);
     await b.page.goto(server.url);
     await untilScene(b.page, "TitleScene");
     for (const h of ["OnNewGame", "Startbutton"]) await click(b.page, h);
@@ -74,8 +76,8 @@ test("a save that has completed survives a SIGKILL of the browser right after it
     await click(b.page, "OnLoadBtn");
     await untilView(b.page, "room2");
     assert.deepEqual(b.page.errors, []);
-    await b.kill();
   } finally {
+    await b?.kill(); // a browser left running would hold the test run open
     rmSync(profile, { recursive: true, force: true });
   }
 });
@@ -140,70 +142,73 @@ test("a second tab is told the game is open elsewhere, never writes, and takes o
   await context.close();
 });
 
-test("full storage shows the save notice; once space is free saving goes on and says so", async () => {
-  const context = await browser.newContext({ ...phone, locale: "en-US" });
-  // Storage full: every write's transaction ends in QuotaExceededError, as a full disk's
-  // does (Chromium's quota override does not fail a write over a key of the same size).
-  await context.addInitScript(() => {
-    const open = IDBDatabase.prototype.transaction;
-    IDBDatabase.prototype.transaction = function (...args) {
-      const tx = open.apply(this, args);
-      if (window.storageFull && args[1] === "readwrite") {
-        Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
-        queueMicrotask(() => tx.abort());
-      }
-      return tx;
-    };
+await eachEngine((env) => {
+  test("full storage shows the save notice; once space is free saving goes on and says so", async () => {
+    const context = await env.browser.newContext({ ...phone, locale: "en-US" });
+    // Storage full: every write's transaction ends in QuotaExceededError, as a full disk's
+    // does (Chromium's quota override does not fail a write over a key of the same size).
+    await context.addInitScript(() => {
+      const open = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (...args) {
+        const tx = open.apply(this, args);
+        if (window.storageFull && args[1] === "readwrite") {
+          Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
+          queueMicrotask(() => tx.abort());
+        }
+        return tx;
+      };
+    });
+    const page = await openPage(context);
+    await page.goto(env.server.url);
+    await newGame(page);
+    const kept = await storeInPage(page);
+    await page.evaluate(() => (window.storageFull = true));
+    await tap(page, "Gotoroom2");
+    await untilView(page, "room2");
+    await until(() => logged(page, /notice shown: Progress cannot be saved/), "the save notice");
+    await page.waitForFunction(() => !FT.store.pending, null, { polling: 50 });
+    assert.equal(page.errors.length, 1, page.errors.join("\n"));
+    assert.match(page.errors[0], /could not save the store .*QuotaExceededError/);
+    assert.deepEqual(await storeInPage(page), kept, "the last good store and its backup are kept");
+    // Freed: the next save gets through and says so; a reload goes on from it.
+    await page.evaluate(() => (window.storageFull = false));
+    const n = await saves(page);
+    await tap(page, "Gotoroom1");
+    await untilSaved(page, n);
+    await until(() => logged(page, /notice: Progress can be saved again/), "the notice that saving works again");
+    assert.equal(logged(page, /notice shown/), 1);
+    await page.reload();
+    await continueGame(page, "room1");
+    await context.close();
   });
-  const page = await openPage(context);
-  await page.goto(server.url);
-  await newGame(page);
-  const kept = await storeInPage(page);
-  await page.evaluate(() => (window.storageFull = true));
-  await tap(page, "Gotoroom2");
-  await untilView(page, "room2");
-  await until(() => logged(page, /notice shown: Progress cannot be saved/), "the save notice");
-  await page.waitForFunction(() => !FT.store.pending, null, { polling: 50 });
-  assert.equal(page.errors.length, 1, page.errors.join("\n"));
-  assert.match(page.errors[0], /could not save the store .*QuotaExceededError/);
-  assert.deepEqual(await storeInPage(page), kept, "the last good store and its backup are kept");
-  // Freed: the next save gets through and says so; a reload goes on from it.
-  await page.evaluate(() => (window.storageFull = false));
-  const n = await saves(page);
-  await tap(page, "Gotoroom1");
-  await untilSaved(page, n);
-  await until(() => logged(page, /notice: Progress can be saved again/), "the notice that saving works again");
-  assert.equal(logged(page, /notice shown/), 1);
-  await page.reload();
-  await continueGame(page, "room1");
-  await context.close();
-});
 
-test("an older version's store is taken over once, keeping keys this one does not know, mended", async () => {
-  const old = {
-    presentScene: "room2", status3: "used", positions0: 3, status4: "got", positions1: 4, Allfairy: 1,
-    future: [1, { a: "b" }], ratio: 1.5, note: "x".repeat(5000),
-  };
-  const context = await browser.newContext(phone);
-  await context.addInitScript((text) => {
-    if (sessionStorage.getItem("seeded")) return;
-    sessionStorage.setItem("seeded", "1");
-    localStorage.setItem("firtree.store", text);
-  }, JSON.stringify(old));
-  const page = await openPage(context);
-  await page.goto(server.url);
-  await continueGame(page, "room2");
-  await untilSaved(page, 0);
-  assert.equal(await page.evaluate(() => localStorage.getItem("firtree.store")), null, "taken out of localStorage");
-  assert.equal(page.errors.filter((l) => /no play reaches/.test(l)).length, 1, page.errors.join("\n"));
-  const saved = JSON.parse((await storeInPage(page)).main);
-  for (const k of ["future", "ratio", "note"]) assert.deepEqual(saved[k], old[k], k);
-  assert.equal(saved.positions0, -1, "the slot of a used item is emptied");
-  assert.equal(saved.positions1, 4);
-  assert.equal(saved.Allfairy, 0);
-  // Once: a later localStorage store is not taken over again.
-  await page.evaluate(() => localStorage.setItem("firtree.store", '{"presentScene": "room3"}'));
-  await page.reload();
-  await continueGame(page, "room2");
-  await context.close();
-});
+  test("an older version's store is taken over once, keeping keys this one does not know, mended", async () => {
+    const old = {
+      presentScene: "room2", status3: "used", positions0: 3, status4: "got", positions1: 4, Allfairy: 1,
+      future: [1, { a: "b" }], ratio: 1.5, note: "x".repeat(5000),
+    };
+    const context = await env.browser.newContext(phone);
+    await context.addInitScript((text) => {
+      // Firefox runs it in the first blank document too, whose storage throws.
+      if (location.protocol !== "http:" || sessionStorage.getItem("seeded")) return;
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("firtree.store", text);
+    }, JSON.stringify(old));
+    const page = await openPage(context);
+    await page.goto(env.server.url);
+    await continueGame(page, "room2");
+    await untilSaved(page, 0);
+    assert.equal(await page.evaluate(() => localStorage.getItem("firtree.store")), null, "taken out of localStorage");
+    assert.equal(page.errors.filter((l) => /no play reaches/.test(l)).length, 1, page.errors.join("\n"));
+    const saved = JSON.parse((await storeInPage(page)).main);
+    for (const k of ["future", "ratio", "note"]) assert.deepEqual(saved[k], old[k], k);
+    assert.equal(saved.positions0, -1, "the slot of a used item is emptied");
+    assert.equal(saved.positions1, 4);
+    assert.equal(saved.Allfairy, 0);
+    // Once: a later localStorage store is not taken over again.
+    await page.evaluate(() => localStorage.setItem("firtree.store", '{"presentScene": "room3"}'));
+    await page.reload();
+    await continueGame(page, "room2");
+    await context.close();
+  });
+}, { webkit: "WebKitWebDriver runs no script before the page's" });
