@@ -20,25 +20,35 @@ const SIGNAL = process.env.WEBKILLS_SIGNAL || "SIGKILL";
 // One browser's run of kills on its own profile.
 async function worker(id, kills, tally) {
   const profile = mkdtempSync(join(tmpdir(), `firtree-kills-${id}-`));
-  const order = new Map(); // store text → its place in the saves handed over
+  // The saves handed over, in order: one text can come again (a new game plays the same
+  // states), so a store is checked against the saves from the last one done on.
+  const handed = [];
   const stepOf = new Map(); // store text → the walkthrough step after it
-  let lastDone = -1; // the place of the last save the game counted done
+  let lastDone = -1; // the place in `handed` of the last save the game counted done
+  let launched = 0; // the place in `handed` of the killed launch's first save
   let step = 0;
   try {
     for (let k = 0; k < kills; k++) {
       const b = await launchOwn(profile);
+      const waiting = []; // this launch's saves handed over, not yet ended (they end in order)
       await b.page.exposeBinding("__store", (_, kind, text) => {
-        if (!order.has(text)) order.set(text, order.size);
-        stepOf.set(text, step);
-        if (kind === "done") lastDone = Math.max(lastDone, order.get(text));
+        if (kind === "handed" || kind === "set") {
+          handed.push(text);
+          stepOf.set(text, step);
+          if (kind === "handed") waiting.push(handed.length - 1);
+        }
+        if (kind === "set") lastDone = handed.length - 1;
+        const ended = kind === "done" || kind === "failed" ? waiting.shift() : undefined;
+        if (kind === "done" && ended !== undefined) lastDone = ended;
       });
       await b.page.addInitScript(() => {
         const set = Storage.prototype.setItem; // an older build: done when setItem returns
         Storage.prototype.setItem = function (key, v) {
           set.call(this, key, v);
-          if (key === "firtree.store") window.__store("done", v);
+          if (key === "firtree.store") window.__store("set", v);
         };
       });
+      const start = handed.length;
       await b.page.goto(tally.url);
       await b.page.waitForFunction(() => window.firtree && firtree.scene() === "TitleScene", null,
         { timeout: 30000, polling: 50 });
@@ -52,10 +62,13 @@ async function worker(id, kills, tally) {
           ok = false;
           tally.damaged++;
         }
-        const at = text === null ? -1 : order.has(text) ? order.get(text) : Infinity;
-        if (ok && at < lastDone) {
+        const current = lastDone < 0 || (text !== null && handed.indexOf(text, lastDone) >= 0);
+        if (ok && !current) {
           tally.rolledBack++;
-          tally.lostSaves += lastDone - at;
+          // The killed launch's completed saves behind the store (earlier ones were counted
+          // at earlier kills).
+          const at = text === null ? -1 : handed.lastIndexOf(text, lastDone);
+          tally.lostSaves += Math.max(1, lastDone - Math.max(at, launched - 1));
         }
         if (lastDone >= 0) tally.afterSave++;
       }
@@ -68,12 +81,13 @@ async function worker(id, kills, tally) {
           return why;
         };
         S.report = (self, ok, why) => {
-          if (ok) window.__store("done", S.lastDone);
+          window.__store(ok ? "done" : "failed", "");
           report(self, ok, why);
         };
       });
       // Go on from the store's step, or a new game once the walkthrough is over.
       step = text !== null && stepOf.has(text) ? stepOf.get(text) : 0;
+      launched = start;
       const tap = (h) => act(b.page, ["tap", h]);
       if (step > 0 && step < steps.length) {
         await tap("OnLoadBtn");
@@ -91,7 +105,7 @@ async function worker(id, kills, tally) {
       await b.kill(SIGNAL);
       await playing.catch(() => {});
       tally.done++;
-      if (process.env.WEBKILLS_DEBUG) console.log(`  kill ${k}: step ${step}, saves seen ${order.size}, last done ${lastDone}, view ${text && JSON.parse(text).presentScene}`);
+      if (process.env.WEBKILLS_DEBUG) console.log(`  kill ${k}: step ${step}, saves seen ${handed.length}, last done ${lastDone}, view ${text && JSON.parse(text).presentScene}`);
       if (tally.done % 25 === 0) console.log(`  ${tally.done} kills…`);
     }
   } finally {
