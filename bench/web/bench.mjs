@@ -178,7 +178,11 @@ class Bench {
     await f.page.waitForTimeout(3000);
     const floor = await this.window(f);
     await f.context.close();
-    return { game, floor };
+    const t = await this.floorPage("timer", condition);
+    await t.page.waitForTimeout(3000);
+    const timer = await this.window(t);
+    await t.context.close();
+    return { game, floor, timer };
   }
 
   // The title (its shine moves) against the floor redrawing at 10 frames a second.
@@ -284,6 +288,8 @@ function rows(results) {
     const w = (section, key) => ["game", "floor"].map((k) => median((r[section] || []).map((x) => x[k][key])));
     if (r.still) {
       add(`still room: main-thread task time (${cond})`, ...w("still", "mainMsPerS"), "ms/s", "≤ 5×");
+      const timer = median(r.still.map((x) => x.timer?.mainMsPerS));
+      add(`still room vs the floor waking at 10 fps: main-thread (${cond})`, w("still", "mainMsPerS")[0], timer, "ms/s");
       add(`still room: GPU-process CPU (${cond})`, ...w("still", "gpuMsPerS"), "ms/s");
       add(`still room: GPU-process frames drawn (${cond})`, ...w("still", "gpuFramesPerS"), "/s", "0");
       add(`still room: GPU-process begin-frames (${cond})`, ...w("still", "gpuBeginFramesPerS"), "/s", "0");

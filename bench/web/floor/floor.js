@@ -1,7 +1,8 @@
 // The floor: one of the game's pictures on a canvas the size of the page, letterboxed
-// 9:16 as the game is. ?mode=still draws it once and then does nothing; ?mode=animate
-// redraws the whole canvas from a bitmap made once, 10 times a second. A tap (either
-// mode) draws the other picture in its handler, the least a tap can cost.
+// 9:16 as the game is. ?mode=still draws it once and then does nothing; ?mode=timer also
+// wakes 10 times a second and does nothing (the least a page whose logic keeps 10 frames a
+// second costs); ?mode=animate redraws the whole canvas from a bitmap made once, 10 times a
+// second. A tap (any mode) draws the other picture in its handler, the least a tap can cost.
 "use strict";
 const mode = new URLSearchParams(location.search).get("mode") || "still";
 const c = document.getElementById("c");
@@ -41,6 +42,10 @@ Promise.all([load("picture.svg"), load("picture2.svg")]).then((pictures) => {
     shown = 1 - shown;
     paint(pictures);
   });
+  if (mode === "timer") {
+    const wake = () => setTimeout(wake, 100);
+    wake();
+  }
   if (mode !== "animate") return;
   const tick = () => requestAnimationFrame(() => {
     paint(pictures);
