@@ -700,6 +700,9 @@ window.firtree = {
   // rasterises for part of a picture may come out a few levels off: not seen, not counted.
   repaintErrors() {
     const c = FT.canvas, read = () => FT.ctx.getImageData(0, 0, c.width, c.height).data;
+    // A frame the timer ran may still wait for its animation frame: paint it as the loop
+    // would, or the check compares the canvas with a later frame.
+    Module._web_paint_pending();
     const now = read();
     Module._web_repaint_whole();
     const whole = read();

@@ -37,6 +37,8 @@ class WebApp {
   void pointer(PointerPhase phase, float x, float y);
   void key(Key k, bool down);
   void setVisible(bool visible);
+  // For the tests' repaint check: the paint the loop still owes the canvas.
+  void paintPending() { paint(); }
   // Draws the last frame's list again, all of it, at once.
   void repaintWhole();
   Runtime& runtime() { return rt_; }
