@@ -7,8 +7,7 @@
 // share: browser.newContext/close; context.newPage/addInitScript/setOffline/close;
 // page.goto (waitUntil "commit" too)/reload/goBack/url/waitForURL/evaluate/waitForFunction/
 // waitForTimeout/screenshot/keyboard.press/touchscreen.tap (and, in Firefox,
-// page.addInitScript). eachEngine()
-// declares a file's tests in every engine.
+// page.addInitScript). eachEngine() declares a file's tests in every engine.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync, writeFileSync } from "node:fs";
@@ -256,9 +255,6 @@ async function freePort() {
   return port;
 }
 
-// WebKitGTK: a WebKitWebDriver under xvfb-run; each context is a session of its own (a new
-// MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
-// the mouse), the console, init scripts nor an offline switch.
 // A driver's answer, or an error naming what it did not answer: a browser gone mid-command
 // fails the test instead of holding the run.
 async function within(ms, what, promise) {
@@ -273,6 +269,9 @@ async function within(ms, what, promise) {
   }
 }
 
+// WebKitGTK: a WebKitWebDriver under xvfb-run; each context is a session of its own (a new
+// MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
+// the mouse), the console, init scripts nor an offline switch.
 async function launchWebKit() {
   const { Builder, Key } = await import("selenium-webdriver");
   const port = await freePort();
@@ -314,8 +313,8 @@ async function launchWebKit() {
       goto: (url, { waitUntil } = {}) => (waitUntil === "commit" ? startLoading(evaluate, url) : within(120000, `a visit to ${url}`, d.get(url))),
       reload: () => within(120000, "a reload", d.navigate().refresh()),
       goBack: () => within(60000, "a back", d.navigate().back()),
-      url: () => d.getCurrentUrl(),
-      waitForURL: (url) => pollFor(async () => (await d.getCurrentUrl()) === url, `the address ${url}`),
+      url: () => within(60000, "the address", d.getCurrentUrl()),
+      waitForURL: (url) => pollFor(async () => (await within(60000, "the address", d.getCurrentUrl())) === url, `the address ${url}`),
       evaluate,
       waitForFunction: (fn, arg, options) => pollFor(evaluate, fn, arg, options),
       waitForTimeout: sleep,
