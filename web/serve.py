@@ -190,6 +190,8 @@ class Server(http.server.HTTPServer):
     def handle_connection(self, conn, address) -> None:
         try:
             self.finish_request(conn, address)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the browser went away mid-answer (a closed tab, a killed browser)
         except Exception:  # noqa: BLE001 - one client's failure is logged, the server goes on
             self.handle_error(conn, address)
         finally:

@@ -62,11 +62,11 @@ test("a save that has completed survives a SIGKILL of the browser right after it
     await untilScene(b.page, "TitleScene");
     for (const h of ["OnNewGame", "Startbutton"]) await click(b.page, h);
     await untilView(b.page, "room1");
-    const n = await saves(b.page);
     await click(b.page, "Gotoroom2");
-    await untilSaved(b.page, n);
+    // Room 1's own save may still be on its way when the tap lands: wait for room 2's.
+    await b.page.waitForFunction(() => /"presentScene": "room2"/.test(FT.store.lastDone || ""), null,
+      { polling: 20 });
     const done = await b.page.evaluate(() => FT.store.lastDone);
-    assert.match(done, /"presentScene": "room2"/);
     await b.kill();
 
     b = await launchWithProfile(profile);
