@@ -11,6 +11,7 @@
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync, writeFileSync } from "node:fs";
+import { createServer as createHttpServer, request as httpRequest } from "node:http";
 import { createServer } from "node:net";
 import { delimiter, dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -90,16 +91,18 @@ export async function launch(engine = "chromium") {
 export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 // A page that records what the browser console says, and whatever the page's
-// Content-Security-Policy refused. WebKitWebDriver reads no console and runs no script
-// before the page's: there errorsOf() asks the page's own record.
+// Content-Security-Policy refused. WebKitWebDriver reads no console: there errorsOf() and
+// logsOf() ask the page's own record.
 export async function openPage(context) {
   const page = await context.newPage();
   page.errors = [];
   page.logs = [];
-  await page.addInitScript?.(() =>
-    document.addEventListener("securitypolicyviolation", (e) =>
-      console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`)),
-  );
+  // Not in WebKit, where an init script puts the page behind a proxy of its own.
+  if (page.readsConsole !== false)
+    await page.addInitScript?.(() =>
+      document.addEventListener("securitypolicyviolation", (e) =>
+        console.error(`refused by the page's policy: ${e.violatedDirective} ${e.blockedURI}`)),
+    );
   page.on?.("console", (m) => (m.type() === "error" ? page.errors : page.logs).push(m.text()));
   page.on?.("pageerror", (e) => page.errors.push(`uncaught: ${e.message}`));
   return page;
@@ -108,6 +111,12 @@ export async function openPage(context) {
 // The errors the page reported (since it was loaded, where the console cannot be read).
 export async function errorsOf(page) {
   return page.readsConsole === false ? page.evaluate(() => firtree.errors()) : page.errors;
+}
+
+// What the page logged (since it was loaded, where the console cannot be read: there only
+// in a context with init scripts).
+export async function logsOf(page) {
+  return page.readsConsole === false ? page.readLogs() : page.logs;
 }
 
 export async function untilScene(page, scene, timeout = 20000) {
@@ -269,9 +278,54 @@ async function within(ms, what, promise) {
   }
 }
 
+// Scripts to run before a page's own, for a driver that has none of its own: the site comes
+// through a local proxy that puts them first in the head of each page it serves, with a
+// record of what the page logs (`__logs`, as the console would have it).
+async function firstScripts(target, scripts) {
+  const to = new URL(target);
+  const code = () => [
+    "window.__logs = [];",
+    "{ const log = console.log.bind(console); console.log = (...a) => { __logs.push(a.join(' ')); log(...a); }; }",
+    ...scripts.map(([fn, arg]) => `(${fn})(${JSON.stringify(arg ?? null)});`),
+  ].join("\n");
+  const proxy = createHttpServer((req, res) => {
+    if (req.url === "/__first.js") {
+      res.writeHead(200, { "content-type": "text/javascript", "cache-control": "no-store" });
+      res.end(code());
+      return;
+    }
+    const headers = { ...req.headers, host: to.host, "accept-encoding": "identity" };
+    const up = httpRequest({ host: to.hostname, port: to.port, path: req.url, method: req.method, headers }, async (answer) => {
+      if (!/text\/html/.test(answer.headers["content-type"] || "")) {
+        res.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(res);
+        return;
+      }
+      const chunks = [];
+      for await (const c of answer) chunks.push(c);
+      const page = Buffer.concat(chunks).toString("utf8").replace("<head>", '<head><script src="/__first.js"></script>');
+      const { "content-length": _, ...rest } = answer.headers;
+      res.writeHead(answer.statusCode, rest);
+      res.end(page);
+    });
+    up.on("error", () => res.destroy());
+    req.pipe(up);
+  });
+  proxy.listen(0, "127.0.0.1");
+  proxy.unref(); // a test that fails before closing its context does not hold the run
+  await once(proxy, "listening");
+  return {
+    url: (url) => url.replace(to.origin, `http://127.0.0.1:${proxy.address().port}`),
+    close() {
+      proxy.close();
+      proxy.closeAllConnections();
+    },
+  };
+}
+
 // WebKitGTK: a WebKitWebDriver under xvfb-run; each context is a session of its own (a new
 // MiniBrowser with its own storage). Its driver has neither touch (a touch action arrives as
-// the mouse), the console, init scripts nor an offline switch.
+// the mouse), the console, init scripts (a proxy puts them in the page) nor an offline switch.
 async function launchWebKit() {
   const { Builder, Key } = await import("selenium-webdriver");
   const port = await freePort();
@@ -289,7 +343,6 @@ async function launchWebKit() {
   const minibrowser = browserPath("FIRTREE_MINIBROWSER", ["MiniBrowser"],
     ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1"]);
   const openIn = async (context) => {
-    if (context.scripts.length) throw new Error("WebKitWebDriver runs no script before the page's own");
     const d = await within(60000, "a new session", new Builder().usingServer(server).withCapabilities({
       browserName: "MiniBrowser",
       "webkitgtk:browserOptions": { binary: minibrowser, args: ["--automation"] },
@@ -310,7 +363,15 @@ async function launchWebKit() {
     return {
       engine: "webkit",
       readsConsole: false,
-      goto: (url, { waitUntil } = {}) => (waitUntil === "commit" ? startLoading(evaluate, url) : within(120000, `a visit to ${url}`, d.get(url))),
+      goto: async (url, { waitUntil } = {}) => {
+        if (context.scripts.length && /^http/.test(url)) {
+          context.first ||= await firstScripts(url, context.scripts);
+          url = context.first.url(url);
+        }
+        return waitUntil === "commit" ? startLoading(evaluate, url) : within(120000, `a visit to ${url}`, d.get(url));
+      },
+      readLogs: () => evaluate(() => window.__logs || []),
+      addInitScript: async (fn, arg) => context.scripts.push([fn, arg]),
       reload: () => within(120000, "a reload", d.navigate().refresh()),
       goBack: () => within(60000, "a back", d.navigate().back()),
       url: () => within(60000, "the address", d.getCurrentUrl()),
@@ -336,7 +397,10 @@ async function launchWebKit() {
     // `pageLoad` "none": the driver's commands do not wait for a page's load (WebDriver's
     // page load strategy; the other drivers never wait but in goto and reload).
     newContext: async (options = {}, { pageLoad = "normal" } = {}) =>
-      new Context(openIn, (c) => c.session && within(60000, "the end of a session", c.session.quit()), options, pageLoad),
+      new Context(openIn, async (c) => {
+        c.first?.close();
+        if (c.session) await within(60000, "the end of a session", c.session.quit());
+      }, options, pageLoad),
     close: () => process.kill(-driver.pid),
   };
 }

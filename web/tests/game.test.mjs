@@ -1,14 +1,14 @@
 // The game in a phone's browser, in each engine: played by touch (the pointer in WebKit),
 // continued after a reload, started with its server gone, and going on when storage is
-// refused. A test that needs what an engine's driver lacks (a script before the page's, the
-// Chromium protocol) is skipped there, with the reason.
+// refused. A test that needs what an engine's driver lacks (Chromium's routes, new tabs and
+// protocol) is skipped there, with the reason.
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { test } from "node:test";
 import {
-  eachEngine, errorsOf, newGameToRoom1, openPage, phone, serve, site, storeInPage, tap, untilScene, untilView,
+  eachEngine, errorsOf, logsOf, newGameToRoom1, openPage, phone, serve, site, storeInPage, tap, untilScene, untilView,
 } from "./browser.mjs";
 
 // The music starts once its sound is decoded, which a loaded machine can hold up.
@@ -41,7 +41,6 @@ await eachEngine((env) => {
   // Headless Firefox with no sound device keeps its audio context suspended: the game plays
   // on silently.
   const audible = engine !== "firefox";
-  const noEarlyScript = engine === "webkit" && "WebKitWebDriver runs no script before the page's";
   const chromiumOnly = engine !== "chromium" && "needs playwright's Chromium (routes, new tabs, the protocol)";
   let saved; // the store as the touch run left it
 
@@ -118,7 +117,7 @@ await eachEngine((env) => {
     await context.close();
   });
 
-  test("with storage refused and no WebAudio the game still plays: one error line, one log line", { skip: noEarlyScript }, async () => {
+  test("with storage refused and no WebAudio the game still plays: one error line, one log line", async () => {
     const context = await env.browser.newContext(phone);
     await context.addInitScript(() => {
       for (const name of ["localStorage", "indexedDB"])
@@ -135,13 +134,14 @@ await eachEngine((env) => {
     await newGameToRoom1(page);
     await tap(page, "Gotoroom2");
     await untilView(page, "room2");
-    assert.equal(page.errors.length, 1, page.errors.join("\n"));
-    assert.match(page.errors[0], /storage/);
-    assert.equal(page.logs.filter((l) => /audio/.test(l)).length, 1, page.logs.join("\n"));
+    const [errors, logs] = [await errorsOf(page), await logsOf(page)];
+    assert.equal(errors.length, 1, errors.join("\n"));
+    assert.match(errors[0], /storage/);
+    assert.equal(logs.filter((l) => /audio/.test(l)).length, 1, logs.join("\n"));
     await context.close();
   });
 
-  test("a damaged store falls back to its backup: Continue resumes, with one error line", { skip: noEarlyScript }, async () => {
+  test("a damaged store falls back to its backup: Continue resumes, with one error line", async () => {
     assert.ok(saved, "the touch run left a store");
     const context = await env.browser.newContext(phone);
     await context.addInitScript((backup) => {
@@ -156,8 +156,9 @@ await eachEngine((env) => {
     await untilScene(page, "TitleScene");
     await tap(page, "OnLoadBtn");
     await untilView(page, "room2");
-    assert.equal(page.errors.length, 1, page.errors.join("\n"));
-    assert.match(page.errors[0], /damaged/);
+    const errors = await errorsOf(page);
+    assert.equal(errors.length, 1, errors.join("\n"));
+    assert.match(errors[0], /damaged/);
     assert.equal((await storeInPage(page)).damaged, '{"presentScene": "room2", "status1": ', "kept aside, as the desktop does");
     await context.close();
   });

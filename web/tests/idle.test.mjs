@@ -2,7 +2,7 @@
 // but no animation frame is requested until something changed.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { eachEngine, newGameToRoom1, openPage, phone, tap, untilView } from "./browser.mjs";
+import { eachEngine, errorsOf, newGameToRoom1, openPage, phone, tap, untilView } from "./browser.mjs";
 
 // Until the page has asked for no animation frame for `ms` (the view's fade is over).
 async function untilStill(page, ms) {
@@ -42,7 +42,7 @@ await eachEngine((env) => {
     assert.ok((await page.evaluate(() => window.askedFrames)) > asked, "the tap's answer was painted");
     await untilStill(page, 500);
     assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "what is shown is the frame painted whole");
-    assert.deepEqual(page.errors, []);
+    assert.deepEqual(await errorsOf(page), []);
     await context.close();
   });
-}, { webkit: "WebKitWebDriver runs no script before the page's" });
+});

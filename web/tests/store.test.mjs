@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { eachEngine, launch, launchWithProfile, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
+import { eachEngine, errorsOf, launch, launchWithProfile, logsOf, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
 
 let server, browser;
 before(async () => {
@@ -19,11 +19,11 @@ after(async () => {
 });
 
 const saves = (page) => page.evaluate(() => FT.store.done);
-const logged = (page, pattern) => page.logs.filter((l) => pattern.test(l)).length;
+const logged = async (page, pattern) => (await logsOf(page)).filter((l) => pattern.test(l)).length;
 
 // Waits until `ready()` holds in the test (a line the page logged, say).
 async function until(ready, what, timeout = 15000) {
-  for (const end = Date.now() + timeout; !ready(); await new Promise((r) => setTimeout(r, 50)))
+  for (const end = Date.now() + timeout; !(await ready()); await new Promise((r) => setTimeout(r, 50)))
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
 }
 const untilSaved = (page, n) => page.waitForFunction((k) => FT.store.done > k, n, { polling: 20 });
@@ -167,8 +167,9 @@ await eachEngine((env) => {
     await untilView(page, "room2");
     await until(() => logged(page, /notice shown: Progress cannot be saved/), "the save notice");
     await page.waitForFunction(() => !FT.store.pending, null, { polling: 50 });
-    assert.equal(page.errors.length, 1, page.errors.join("\n"));
-    assert.match(page.errors[0], /could not save the store .*QuotaExceededError/);
+    const errors = await errorsOf(page);
+    assert.equal(errors.length, 1, errors.join("\n"));
+    assert.match(errors[0], /could not save the store .*QuotaExceededError/);
     assert.deepEqual(await storeInPage(page), kept, "the last good store and its backup are kept");
     // Freed: the next save gets through and says so; a reload goes on from it.
     await page.evaluate(() => (window.storageFull = false));
@@ -176,7 +177,7 @@ await eachEngine((env) => {
     await tap(page, "Gotoroom1");
     await untilSaved(page, n);
     await until(() => logged(page, /notice: Progress can be saved again/), "the notice that saving works again");
-    assert.equal(logged(page, /notice shown/), 1);
+    assert.equal(await logged(page, /notice shown/), 1);
     await page.reload();
     await continueGame(page, "room1");
     await context.close();
@@ -199,7 +200,8 @@ await eachEngine((env) => {
     await continueGame(page, "room2");
     await untilSaved(page, 0);
     assert.equal(await page.evaluate(() => localStorage.getItem("firtree.store")), null, "taken out of localStorage");
-    assert.equal(page.errors.filter((l) => /no play reaches/.test(l)).length, 1, page.errors.join("\n"));
+    const errors = await errorsOf(page);
+    assert.equal(errors.filter((l) => /no play reaches/.test(l)).length, 1, errors.join("\n"));
     const saved = JSON.parse((await storeInPage(page)).main);
     for (const k of ["future", "ratio", "note"]) assert.deepEqual(saved[k], old[k], k);
     assert.equal(saved.positions0, -1, "the slot of a used item is emptied");
@@ -211,4 +213,4 @@ await eachEngine((env) => {
     await continueGame(page, "room2");
     await context.close();
   });
-}, { webkit: "WebKitWebDriver runs no script before the page's" });
+});
