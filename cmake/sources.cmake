@@ -9,8 +9,11 @@ file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/he
 # The game's classes.
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/core/*.cpp ${CMAKE_SOURCE_DIR}/src/explore/*.cpp
      ${CMAKE_SOURCE_DIR}/src/fairies/*.cpp ${CMAKE_SOURCE_DIR}/src/rooms/*.cpp ${CMAKE_SOURCE_DIR}/src/frontend/*.cpp)
-# The command line's tools, without the binary's entry and its window (each build has its own).
-file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+# The command line's tools, a folder each, and their shared steps; without the binary's entry
+# and its window (each build has its own).
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/app/play/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/monkey/*.cpp ${CMAKE_SOURCE_DIR}/src/app/validate/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/app/shot/*.cpp)
 list(REMOVE_ITEM APP_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/window.cpp
      ${CMAKE_SOURCE_DIR}/src/app/no_window.cpp)
 

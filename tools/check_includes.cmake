@@ -16,8 +16,12 @@ set(RULES
   "explore: core fairies ${ENGINE}"
   "rooms: core explore fairies ${ENGINE}"
   "app: platform platform/headless"
+  "app/play: app app/validate platform platform/headless"
+  "app/monkey: app app/play platform platform/headless"
+  "app/validate: app platform platform/headless"
+  "app/shot: app platform platform/headless"
   "app/window.cpp: platform platform/sdl"
-  "app/web: app platform platform/web")
+  "app/web: app app/play platform platform/web")
 
 cmake_minimum_required(VERSION 3.25)
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/play_script.h"
-#include "app/play_session.h"
+#include "app/play/play_script.h"
+#include "app/play/play_session.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/shield_check.h"
-#include "app/validate.h"
+#include "app/validate/shield_check.h"
+#include "app/validate/validate.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <sstream>
 
-#include "app/play_fields.h"
-#include "app/play_session.h"
+#include "app/play/play_fields.h"
+#include "app/play/play_session.h"
 #include "app/view_move.h"
 #include "build_settings.h"
 #include "platform/letterbox.h"

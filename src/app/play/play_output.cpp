@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 #include "platform/ads_simulator.h"
 #include "platform/picture.h"
 #include "platform/widgets.h"

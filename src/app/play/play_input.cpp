@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 #include "platform/ads_simulator.h"
 #include "platform/widgets.h"
 

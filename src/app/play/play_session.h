@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/play_script.h"
+#include "app/play/play_script.h"
 #include "platform/headless/HeadlessApp.h"
 
 namespace play {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/play_fields.h"
+#include "app/play/play_fields.h"
 #include "platform/runtime.h"
 
 namespace monkey {

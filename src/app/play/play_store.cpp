@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 #include "platform/log.h"
 
 namespace play {

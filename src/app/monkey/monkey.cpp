@@ -1,4 +1,4 @@
-#include "app/monkey.h"
+#include "app/monkey/monkey.h"
 
 #include <iostream>
 
@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "app/commands.h"
-#include "app/monkey_coverage.h"
-#include "app/monkey_guide.h"
+#include "app/monkey/monkey_coverage.h"
+#include "app/monkey/monkey_guide.h"
 #include "app/options.h"
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 #include "app/view_move.h"
 #include "platform/ads_simulator.h"
 #include "platform/behaviour.h"

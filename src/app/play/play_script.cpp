@@ -1,4 +1,4 @@
-#include "app/play_script.h"
+#include "app/play/play_script.h"
 
 #include <sstream>
 

@@ -6,8 +6,8 @@
 
 #include "app/commands.h"
 #include "app/options.h"
-#include "app/play_session.h"
-#include "app/validate.h"
+#include "app/play/play_session.h"
+#include "app/validate/validate.h"
 
 namespace {
 

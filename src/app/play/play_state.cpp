@@ -1,5 +1,5 @@
 // Game state, fields, views and handler calls.
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 #include "app/view_move.h"
 
 namespace play {

@@ -1,6 +1,6 @@
-#include "app/validate.h"
+#include "app/validate/validate.h"
 
-#include "app/shield_check.h"
+#include "app/validate/shield_check.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 
 namespace monkey {
 

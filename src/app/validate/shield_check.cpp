@@ -1,4 +1,4 @@
-#include "app/shield_check.h"
+#include "app/validate/shield_check.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/play_fields.h"
+#include "app/play/play_fields.h"
 
 #include <charconv>
 #include <cmath>

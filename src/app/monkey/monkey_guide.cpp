@@ -1,4 +1,4 @@
-#include "app/monkey_guide.h"
+#include "app/monkey/monkey_guide.h"
 
 #include <algorithm>
 #include <deque>
@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/monkey_coverage.h"
+#include "app/monkey/monkey_coverage.h"
 #include "app/options.h"
 
 namespace monkey {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/play_fields.h"
-#include "app/play_session.h"
+#include "app/play/play_fields.h"
+#include "app/play/play_session.h"
 #include "platform/headless/HeadlessApp.h"
 #include "platform/runtime.h"
 

@@ -1,9 +1,9 @@
-#include "app/monkey_coverage.h"
+#include "app/monkey/monkey_coverage.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/play_fields.h"
+#include "app/play/play_fields.h"
 #include "app/view_move.h"
 
 namespace monkey {

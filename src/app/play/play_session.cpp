@@ -1,6 +1,6 @@
 // The command table, the app's life and time; the other command groups live in
 // play_input.cpp, play_state.cpp, play_store.cpp and play_output.cpp.
-#include "app/play_session.h"
+#include "app/play/play_session.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "app/options.h"
-#include "app/play_runner.h"
+#include "app/play/play_runner.h"
 
 namespace play {
 
