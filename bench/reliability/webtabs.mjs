@@ -4,7 +4,7 @@
 // WEBTABS_CAMPAIGNS: some of tabs, storage, hostile;
 // WEBTABS_ENGINE: chromium (the default) or firefox (WebKit's driver opens every page in a
 // browser of its own and runs no script before the page's: neither tabs nor these stores).
-import { launch, serve, storeInPage } from "../../web/tests/browser.mjs";
+import { fullDisk, launch, serve, storeInPage } from "../../web/tests/browser.mjs";
 import { act, progress, steps, tapAt } from "./webplay.mjs";
 
 const STEPS = Number(process.env.WEBTABS_STEPS || 50);
@@ -150,22 +150,6 @@ async function tabs() {
 
 // ---- storage ----
 
-// Every readwrite transaction ends in QuotaExceededError while window.storageFull is set.
-function fullDisk() {
-  return (start) => {
-    window.storageFull = start;
-    const open = IDBDatabase.prototype.transaction;
-    IDBDatabase.prototype.transaction = function (...args) {
-      const tx = open.apply(this, args);
-      if (window.storageFull && args[1] === "readwrite") {
-        Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
-        queueMicrotask(() => tx.abort());
-      }
-      return tx;
-    };
-  };
-}
-
 function seed(text) {
   return (t) => {
     // Only the game's page (Firefox runs init scripts in the first about:blank too).
@@ -185,11 +169,11 @@ const SAVE_FAILED = "notice shown: Progress cannot be saved";
 const SAVED_AGAIN = "notice: Progress can be saved again";
 
 const storageCases = [
-  ["full before a new game", fullDisk(), true, async (page) => {
+  ["full before a new game", fullDisk, true, async (page) => {
     await newGame(page);
     await play(page, 0, 20);
   }, { failed: 1, again: 0 }],
-  ["full mid-game, then freed", fullDisk(), false, async (page) => {
+  ["full mid-game, then freed", fullDisk, false, async (page) => {
     await newGame(page);
     await play(page, 0, 20);
     await page.evaluate(() => (window.storageFull = true));

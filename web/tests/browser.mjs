@@ -157,6 +157,22 @@ export async function storeInPage(page) {
   );
 }
 
+// A page script (addInitScript(fullDisk, start)): every readwrite transaction ends in
+// QuotaExceededError, as a full disk's does, while window.storageFull is set (Chromium's quota
+// override does not fail a write over a key of the same size).
+export function fullDisk(start = false) {
+  window.storageFull = start;
+  const open = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (...args) {
+    const tx = open.apply(this, args);
+    if (window.storageFull && args[1] === "readwrite") {
+      Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
+      queueMicrotask(() => tx.abort());
+    }
+    return tx;
+  };
+}
+
 // New Game; over a saved game the title asks first, and yes starts it.
 export async function newGameToRoom1(page) {
   await untilScene(page, "TitleScene");

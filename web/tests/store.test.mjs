@@ -6,7 +6,8 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { eachEngine, errorsOf, launch, launchWithProfile, logsOf, openPage, phone, serve, storeInPage, tap, untilScene, untilView } from "./browser.mjs";
+import { eachEngine, errorsOf, fullDisk, launch, launchWithProfile, logsOf, newGameToRoom1, openPage, phone, serve, storeInPage, tap,
+  untilScene, untilView } from "./browser.mjs";
 
 let server, browser;
 before(async () => {
@@ -27,17 +28,6 @@ async function until(ready, what, timeout = 15000) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
 }
 const untilSaved = (page, n) => page.waitForFunction((k) => FT.store.done > k, n, { polling: 20 });
-
-async function newGame(page) {
-  await untilScene(page, "TitleScene");
-  await tap(page, "OnNewGame");
-  await page.waitForFunction(() => firtree.scene() === "OpeningScene" || firtree.control("PushStartButton"), null,
-    { polling: 50 });
-  if (await page.evaluate(() => firtree.scene() !== "OpeningScene")) await tap(page, "PushStartButton");
-  await untilScene(page, "OpeningScene");
-  await tap(page, "Startbutton");
-  await untilView(page, "room1");
-}
 
 async function continueGame(page, view) {
   await untilScene(page, "TitleScene");
@@ -100,7 +90,7 @@ test("a second tab is told the game is open elsewhere, never writes, and takes o
   for (const h of ["OnOpen", "click_Language", "OnClose"]) await tap(a, h);
   await untilSaved(a, 0);
   assert.equal(await a.evaluate(() => window.persistAsks), 0, "not asked for settings alone");
-  await newGame(a);
+  await newGameToRoom1(a);
   await untilSaved(a, 1);
   assert.equal(await a.evaluate(() => window.persistAsks), 1, "asked once the store holds a game");
   const b = await openPage(context);
@@ -145,22 +135,10 @@ test("a second tab is told the game is open elsewhere, never writes, and takes o
 await eachEngine((env) => {
   test("full storage shows the save notice; once space is free saving goes on and says so", async () => {
     const context = await env.browser.newContext({ ...phone, locale: "en-US" });
-    // Storage full: every write's transaction ends in QuotaExceededError, as a full disk's
-    // does (Chromium's quota override does not fail a write over a key of the same size).
-    await context.addInitScript(() => {
-      const open = IDBDatabase.prototype.transaction;
-      IDBDatabase.prototype.transaction = function (...args) {
-        const tx = open.apply(this, args);
-        if (window.storageFull && args[1] === "readwrite") {
-          Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
-          queueMicrotask(() => tx.abort());
-        }
-        return tx;
-      };
-    });
+    await context.addInitScript(fullDisk, false);
     const page = await openPage(context);
     await page.goto(env.server.url);
-    await newGame(page);
+    await newGameToRoom1(page);
     const kept = await storeInPage(page);
     await page.evaluate(() => (window.storageFull = true));
     await tap(page, "Gotoroom2");
