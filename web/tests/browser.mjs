@@ -7,7 +7,7 @@
 // share: browser.newContext/close; context.newPage/addInitScript/setOffline/close;
 // page.goto (waitUntil "commit" too)/reload/goBack/url/waitForURL/evaluate/waitForFunction/
 // waitForTimeout/screenshot/keyboard.press/touchscreen.tap (and, in Firefox,
-// page.addInitScript). eachEngine() declares a file's tests in every engine.
+// page.addInitScript/close/bringToFront). eachEngine() declares a file's tests in every engine.
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { existsSync, writeFileSync } from "node:fs";
@@ -246,13 +246,17 @@ async function launchFirefox() {
     const p = await context.user.newPage();
     const { viewport, deviceScaleFactor = 1, hasTouch = false, isMobile = false } = context.options;
     if (viewport) await p.setViewport({ ...viewport, deviceScaleFactor, hasTouch, isMobile });
-    for (const [fn, arg] of context.scripts) await p.evaluateOnNewDocument(fn, arg);
+    // Puppeteer runs them in the first blank document too, whose storage throws: only in the site's.
+    const early = (fn, arg) => p.evaluateOnNewDocument(`if (/^http/.test(location.protocol)) (${fn})(${JSON.stringify(arg ?? null)});`);
+    for (const [fn, arg] of context.scripts) await early(fn, arg);
     return {
       engine: "firefox",
       on: (event, fn) => p.on(event, fn),
-      addInitScript: (fn, arg) => p.evaluateOnNewDocument(fn, arg),
+      addInitScript: early,
       goto: (url, { waitUntil } = {}) => (waitUntil === "commit" ? startLoading((fn, arg) => p.evaluate(fn, arg), url) : p.goto(url)),
       reload: () => p.reload(),
+      close: (options) => p.close(options),
+      bringToFront: () => p.bringToFront(),
       goBack: () => p.goBack(),
       // Its own url() misses a history step to another document.
       url: () => p.evaluate(() => location.href),

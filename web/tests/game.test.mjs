@@ -145,8 +145,7 @@ await eachEngine((env) => {
     assert.ok(saved, "the touch run left a store");
     const context = await env.browser.newContext(phone);
     await context.addInitScript((backup) => {
-      // Firefox runs it in the first blank document too, whose storage throws.
-      if (location.protocol !== "http:" || sessionStorage.getItem("seeded")) return;
+      if (sessionStorage.getItem("seeded")) return;
       sessionStorage.setItem("seeded", "1");
       localStorage.setItem("firtree.store", '{"presentScene": "room2", "status1": ');
       localStorage.setItem("firtree.store.bak", backup);

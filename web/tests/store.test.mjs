@@ -1,23 +1,20 @@
 // Saves in the browser that survive what phones do: a killed browser, a second tab, full
 // storage, an older version's store, keys of a newer one, a store no play can reach. The
-// killed browser and the second tab in Chromium; the others in each engine that can.
+// killed browser in Chromium; the others in each engine (two tabs: not WebKit, whose driver
+// opens each page in a browser of its own).
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { eachEngine, errorsOf, fullDisk, launch, launchWithProfile, logsOf, newGameToRoom1, openPage, phone, serve, storeInPage, tap,
+import { eachEngine, errorsOf, fullDisk, launchWithProfile, logsOf, newGameToRoom1, openPage, phone, serve, storeInPage, tap,
   untilScene, untilView } from "./browser.mjs";
 
-let server, browser;
+let server;
 before(async () => {
   server = await serve();
-  browser = await launch();
 });
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+after(() => server?.close());
 
 const saves = (page) => page.evaluate(() => FT.store.done);
 const logged = async (page, pattern) => (await logsOf(page)).filter((l) => pattern.test(l)).length;
@@ -72,67 +69,87 @@ test("a save that has completed survives a SIGKILL of the browser right after it
   }
 });
 
-test("a second tab is told the game is open elsewhere, never writes, and takes over only when asked", async () => {
-  const context = await browser.newContext({ ...phone, locale: "en-US" });
-  await context.addInitScript(() => {
-    const ask = StorageManager.prototype.persist;
-    window.persistAsks = 0;
-    StorageManager.prototype.persist = function () {
-      window.persistAsks++;
-      return ask.call(this);
-    };
-  });
-  const a = await openPage(context);
-  await a.goto(server.url);
-  // The first tab's player switches the game to Japanese (a save of settings alone, which
-  // asks for no persistent storage); the second tab starts in English.
-  await untilScene(a, "TitleScene");
-  for (const h of ["OnOpen", "click_Language", "OnClose"]) await tap(a, h);
-  await untilSaved(a, 0);
-  assert.equal(await a.evaluate(() => window.persistAsks), 0, "not asked for settings alone");
-  await newGameToRoom1(a);
-  await untilSaved(a, 1);
-  assert.equal(await a.evaluate(() => window.persistAsks), 1, "asked once the store holds a game");
-  const b = await openPage(context);
-  await b.goto(server.url);
-  const panel = b.locator("#store-panel");
-  await panel.waitFor();
-  assert.match(await panel.innerText(), /The game is open in another tab/);
-  assert.equal(await b.evaluate(() => firtree.scene()), "", "the second tab's game does not start");
-  // The first tab plays on; the second, hidden, writes nothing.
-  const n = await saves(a);
-  await tap(a, "Gotoroom2");
-  await untilSaved(a, n);
-  await b.evaluate(() => window.dispatchEvent(new Event("pagehide")));
-  assert.match((await storeInPage(b)).main, /"presentScene": "room2"/);
+// The store's panel once the page shows it: its text.
+async function untilPanel(page) {
+  const shown = await page.waitForFunction(() => {
+    const e = document.getElementById("store-panel");
+    return e && e.getClientRects().length > 0 && e.innerText;
+  }, null, { polling: 50 });
+  return shown.jsonValue();
+}
 
-  // Play here: the first tab saves, stops and says so; the second continues from its save.
-  await panel.getByRole("button", { name: "Play here" }).click();
-  await a.locator("#store-panel").waitFor();
-  assert.equal(await a.locator("#store-panel p").innerText(), "ゲームは別のタブで続いています");
-  await continueGame(b, "room2");
-  const m = await saves(b);
-  await tap(b, "Gotoroom1");
-  await untilSaved(b, m);
-  const last = (await storeInPage(b)).main;
-  // The tab that lost the game never writes again: not when shown, hidden or closed.
-  const lostSaves = await saves(a);
-  await a.evaluate(() => {
-    window.dispatchEvent(new Event("pageshow"));
-    document.dispatchEvent(new Event("visibilitychange"));
-    window.dispatchEvent(new Event("pagehide"));
-  });
-  await a.waitForTimeout(300);
-  assert.equal(await saves(a), lostSaves);
-  assert.equal(await a.evaluate(() => FT.store.pending), 0);
-  await a.close({ runBeforeUnload: true });
-  await b.waitForTimeout(300);
-  assert.equal((await storeInPage(b)).main, last);
-  assert.deepEqual(b.errors, []);
-  await context.close();
-});
+// A real tap on the page's button that says `name`.
+async function tapButton(page, name) {
+  const at = await page.waitForFunction((n) => {
+    const r = [...document.querySelectorAll("button")].find((e) => e.innerText.includes(n))?.getBoundingClientRect();
+    return r?.width ? { x: r.x + r.width / 2, y: r.y + r.height / 2 } : null;
+  }, name, { polling: 50 });
+  const { x, y } = await at.jsonValue();
+  await page.touchscreen.tap(x, y);
+}
 
 await eachEngine((env) => {
+  const oneBrowser = env.engine === "webkit" && "WebKitWebDriver opens each page in a browser of its own";
+  test("a second tab is told the game is open elsewhere, never writes, and takes over only when asked", { skip: oneBrowser }, async () => {
+    const context = await env.browser.newContext({ ...phone, locale: "en-US" });
+    await context.addInitScript(() => {
+      const ask = StorageManager.prototype.persist;
+      window.persistAsks = 0;
+      StorageManager.prototype.persist = function () {
+        window.persistAsks++;
+        return ask.call(this);
+      };
+    });
+    const a = await openPage(context);
+    await a.goto(env.server.url);
+    // The first tab's player switches the game to Japanese (a save of settings alone, which
+    // asks for no persistent storage); the second tab starts in English.
+    await untilScene(a, "TitleScene");
+    for (const h of ["OnOpen", "click_Language", "OnClose"]) await tap(a, h);
+    await untilSaved(a, 0);
+    assert.equal(await a.evaluate(() => window.persistAsks), 0, "not asked for settings alone");
+    await newGameToRoom1(a);
+    await untilSaved(a, 1);
+    assert.equal(await a.evaluate(() => window.persistAsks), 1, "asked once the store holds a game");
+    const b = await openPage(context);
+    await b.goto(env.server.url);
+    assert.match(await untilPanel(b), /The game is open in another tab/);
+    assert.equal(await b.evaluate(() => firtree.scene()), "", "the second tab's game does not start");
+    // The first tab plays on; the second, hidden, writes nothing. (Firefox hides the tab
+    // that is not in front; Chromium's headless tabs are all shown.)
+    await a.bringToFront();
+    const n = await saves(a);
+    await tap(a, "Gotoroom2");
+    await untilSaved(a, n);
+    await b.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+    assert.match((await storeInPage(b)).main, /"presentScene": "room2"/);
+
+    // Play here: the first tab saves, stops and says so; the second continues from its save.
+    await b.bringToFront();
+    await tapButton(b, "Play here");
+    await untilPanel(a);
+    assert.equal(await a.evaluate(() => document.querySelector("#store-panel p").innerText), "ゲームは別のタブで続いています");
+    await continueGame(b, "room2");
+    const m = await saves(b);
+    await tap(b, "Gotoroom1");
+    await untilSaved(b, m);
+    const last = (await storeInPage(b)).main;
+    // The tab that lost the game never writes again: not when shown, hidden or closed.
+    const lostSaves = await saves(a);
+    await a.evaluate(() => {
+      window.dispatchEvent(new Event("pageshow"));
+      document.dispatchEvent(new Event("visibilitychange"));
+      window.dispatchEvent(new Event("pagehide"));
+    });
+    await a.waitForTimeout(300);
+    assert.equal(await saves(a), lostSaves);
+    assert.equal(await a.evaluate(() => FT.store.pending), 0);
+    await a.close({ runBeforeUnload: true });
+    await b.waitForTimeout(300);
+    assert.equal((await storeInPage(b)).main, last);
+    assert.deepEqual(await errorsOf(b), []);
+    await context.close();
+  });
   test("full storage shows the save notice; once space is free saving goes on and says so", async () => {
     const context = await env.browser.newContext({ ...phone, locale: "en-US" });
     await context.addInitScript(fullDisk, false);
@@ -168,8 +185,7 @@ await eachEngine((env) => {
     };
     const context = await env.browser.newContext(phone);
     await context.addInitScript((text) => {
-      // Firefox runs it in the first blank document too, whose storage throws.
-      if (location.protocol !== "http:" || sessionStorage.getItem("seeded")) return;
+      if (sessionStorage.getItem("seeded")) return;
       sessionStorage.setItem("seeded", "1");
       localStorage.setItem("firtree.store", text);
     }, JSON.stringify(old));
