@@ -348,26 +348,37 @@ async function firstScripts(target, scripts) {
 // the mouse), the console, init scripts (a proxy puts them in the page) nor an offline switch.
 async function launchWebKit() {
   const { Builder, Key } = await import("selenium-webdriver");
-  const port = await freePort();
-  const driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`, "--replace-on-new-session"],
-    { stdio: "ignore", detached: true });
-  const server = `http://127.0.0.1:${port}`;
-  for (let i = 0; ; i++) {
-    try {
-      if ((await fetch(`${server}/status`)).ok) break;
-    } catch {
-      if (i > 100) throw new Error("WebKitWebDriver did not start");
-      await sleep(100);
+  let driver, server;
+  const start = async () => {
+    const port = await freePort();
+    driver = spawn("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", "WebKitWebDriver", `--port=${port}`, "--replace-on-new-session"],
+      { stdio: "ignore", detached: true });
+    server = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; i++) {
+      try {
+        if ((await fetch(`${server}/status`)).ok) break;
+      } catch {
+        if (i > 100) throw new Error("WebKitWebDriver did not start");
+        await sleep(100);
+      }
     }
-  }
+  };
+  await start();
   const minibrowser = browserPath("FIRTREE_MINIBROWSER", ["MiniBrowser"],
     ["/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1", "/usr/lib/aarch64-linux-gnu/webkit2gtk-4.1"]);
-  const openIn = async (context) => {
-    const d = await within(60000, "a new session", new Builder().usingServer(server).withCapabilities({
+  const session = (context) =>
+    within(60000, "a new session", new Builder().usingServer(server).withCapabilities({
       browserName: "MiniBrowser",
       "webkitgtk:browserOptions": { binary: minibrowser, args: ["--automation"] },
       pageLoadStrategy: context.pageLoad,
     }).build());
+  const openIn = async (context) => {
+    // Now and then, under load, the driver never answers a new session: a new driver does.
+    const d = await session(context).catch(async () => {
+      process.kill(-driver.pid);
+      await start();
+      return session(context);
+    });
     context.session = d;
     const { viewport } = context.options;
     if (viewport) await d.manage().window().setRect(viewport);
