@@ -124,6 +124,9 @@ await eachEngine((env) => {
     const start = Date.now();
     await page.goto(line.url, { waitUntil: "commit" });
     await page.waitForTimeout(Math.max(0, 300 - (Date.now() - start)));
+    // A frame painted since: on a loaded machine Chromium's first frame of a new page can
+    // still be at scale 1, the page in the top left third of the phone's screenshot.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const shot = await page.screenshot();
     line.release();
     const { on, bright } = lit(shot);
