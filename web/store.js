@@ -17,6 +17,8 @@ FT.store = {
   current: null, // the store as the writes handed over leave it
   committed: null, // the store as the last completed write left it
   pending: 0,
+  queued: [], // saves handed over whose transactions have not started yet
+  startAsked: false,
   settled: [],
   done: 0, // saves whose transaction completed (for the tests and the bench)
   lastDone: null,
@@ -135,8 +137,9 @@ FT.store = {
     return text === null ? [1, ""] : [0, text];
   },
 
-  // A save from the module: "" once handed over, else why not. Its end reaches the module
-  // through web_store_written(self, ok, why).
+  // A save from the module: "" once handed over, else why not. Its transaction starts
+  // when the module says (start); its end reaches the module through
+  // web_store_written(self, ok, why).
   write(text, self) {
     const S = FT.store;
     if (S.lost) return "the game is played in another tab";
@@ -146,15 +149,40 @@ FT.store = {
       return "the browser's storage was cleared";
     }
     const backup = S.current;
-    const entries = backup === null ? { main: text } : { main: text, backup };
-    let written;
-    try {
-      written = S.put(entries);
-    } catch (e) {
-      return String(e);
-    }
+    S.queued.push({ text, self, entries: backup === null ? { main: text } : { main: text, backup } });
     S.current = text;
     S.pending++;
+    return "";
+  },
+
+  // Starts the transactions of the saves handed over, in their order: at once (the page
+  // going away), or in a task after the frame is painted, so that the answer to a tap is
+  // on screen before its save costs anything.
+  start(now) {
+    const S = FT.store;
+    if (now) {
+      S.startAsked = false;
+      for (const save of S.queued.splice(0)) S.begin(save);
+    } else if (S.queued.length && !S.startAsked) {
+      S.startAsked = true;
+      S.afterPaint.port2.postMessage(0);
+    }
+  },
+
+  begin({ text, self, entries }) {
+    const S = FT.store;
+    let written;
+    if (S.lost) written = Promise.reject("the game is played in another tab");
+    else if (!S.db) {
+      S.reconnect();
+      written = Promise.reject("the browser's storage was cleared");
+    } else {
+      try {
+        written = S.put(entries);
+      } catch (e) {
+        written = Promise.reject(e);
+      }
+    }
     written.then(
       () => {
         S.committed = text;
@@ -169,7 +197,6 @@ FT.store = {
         S.report(self, 0, String(e));
       },
     );
-    return "";
   },
 
   report(self, ok, why) {
@@ -308,6 +335,9 @@ FT.store = {
     return panel;
   },
 };
+
+FT.store.afterPaint = new MessageChannel();
+FT.store.afterPaint.port1.onmessage = () => FT.store.startAsked && FT.store.start(true);
 
 // A tab that lost the game stays stopped: being shown again does not wake it.
 for (const type of ["visibilitychange", "pageshow"])

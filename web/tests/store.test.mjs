@@ -16,7 +16,12 @@ before(async () => {
 });
 after(() => server?.close());
 
-const saves = (page) => page.evaluate(() => FT.store.done);
+// Saves done, counted once none is on its way: a count taken mid-save would let the next
+// wait end at that save.
+async function saves(page) {
+  await page.waitForFunction(() => !FT.store.pending, null, { polling: 20 });
+  return page.evaluate(() => FT.store.done);
+}
 const logged = async (page, pattern) => (await logsOf(page)).filter((l) => pattern.test(l)).length;
 
 // Waits until `ready()` holds in the test (a line the page logged, say).

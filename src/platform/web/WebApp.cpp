@@ -55,6 +55,8 @@ void WebApp::wake(void* self) {
   const double now = emscripten_get_now() / 1000;
   app->logic(now);
   app->schedule(now);
+  // With nothing to paint, this frame's saves need not wait.
+  if (!app->frameAsked_) app->store_.startWrites(true);
 }
 
 // The clock, not the frame's start time, which can come before the input that asked for it.
@@ -64,6 +66,7 @@ int WebApp::tick(double, void* self) {
   const double now = emscripten_get_now() / 1000;
   app->logic(now);
   app->paint();
+  app->store_.startWrites(false);
   app->schedule(now);
   return 0;
 }
@@ -114,6 +117,8 @@ void WebApp::key(Key k, bool down) {
 // paused and its store written; back: on from where it was.
 void WebApp::setVisible(bool visible) {
   if (!pause_.set(!visible)) return;
+  // A page going away may never run another task.
+  if (!visible) store_.startWrites(true);
   fresh_ = dirty_ = true;
   canvas_.invalidate();
   if (visible) soon();

@@ -21,6 +21,8 @@ EM_JS(char*, jsStoreWrite, (const char* text, void* self), {
   return allocateUTF8(FT.store.write(UTF8ToString(text), self));
 });
 
+EM_JS(void, jsStoreStart, (int now), { FT.store.start(!!now); });
+
 EM_JS(char*, jsStoreSetAside, (), { return allocateUTF8(FT.store.setAside()); });
 
 // A C string from the page, freed; true when empty.
@@ -49,6 +51,8 @@ StoreMedium::Kind WebStore::read(bool backup, std::string& text, std::string& wh
 bool WebStore::write(const std::string& text, std::string& why) {
   return empty(jsStoreWrite(text.c_str(), this), why);
 }
+
+void WebStore::startWrites(bool now) { jsStoreStart(now ? 1 : 0); }
 
 bool WebStore::setAside(const std::string&, std::string& why) { return empty(jsStoreSetAside(), why); }
 
