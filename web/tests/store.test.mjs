@@ -1,7 +1,8 @@
-// Saves in the browser that survive what phones do: a killed browser, a second tab, full
-// storage, an older version's store, keys of a newer one, a store no play can reach. The
-// killed browser in Chromium; the others in each engine (two tabs: not WebKit, whose driver
-// opens each page in a browser of its own).
+// Saves in the browser that survive what phones do: a killed browser, a page hidden
+// mid-save, a second tab, full storage, an older version's store, keys of a newer one, a
+// store no play can reach. The killed browser and the page hidden mid-save in Chromium; the
+// others in each engine (two tabs: not WebKit, whose driver opens each page in a browser of
+// its own).
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -94,6 +95,35 @@ async function tapButton(page, name) {
 }
 
 await eachEngine((env) => {
+  test("a page hidden before its frame's save has started starts it at once", { skip: env.engine !== "chromium" && "Chromium only, as the killed browser" }, async () => {
+    const context = await env.browser.newContext(phone);
+    const page = await openPage(context);
+    await page.goto(env.server.url);
+    await newGameToRoom1(page);
+    await saves(page);
+    // Hidden right after the frame that handed the save over, before the task after the paint
+    // that would start its transaction (which a page going away may never run).
+    await page.evaluate(() => {
+      const write = FT.store.write;
+      FT.store.write = (...args) => {
+        FT.store.write = write;
+        queueMicrotask(() => {
+          const queued = FT.store.queued.length;
+          Module._web_visible(0);
+          window.atHide = [queued, FT.store.queued.length];
+        });
+        return write(...args);
+      };
+    });
+    await tap(page, "Gotoroom2");
+    await page.waitForFunction(() => window.atHide, null, { polling: 20 });
+    assert.deepEqual(await page.evaluate(() => window.atHide), [1, 0], "[waiting when hidden, left waiting]");
+    await saves(page);
+    assert.match((await storeInPage(page)).main, /"presentScene": "room2"/);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
   const oneBrowser = env.engine === "webkit" && "WebKitWebDriver opens each page in a browser of its own";
   test("a second tab is told the game is open elsewhere, never writes, and takes over only when asked", { skip: oneBrowser }, async () => {
     const context = await env.browser.newContext({ ...phone, locale: "en-US" });
