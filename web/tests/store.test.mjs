@@ -191,6 +191,7 @@ await eachEngine((env) => {
     const page = await openPage(context);
     await page.goto(env.server.url);
     await newGameToRoom1(page);
+    await saves(page); // room 1's own save done before the disk fills, so only the tap's fails
     const kept = await storeInPage(page);
     await page.evaluate(() => (window.storageFull = true));
     await tap(page, "Gotoroom2");
