@@ -20,7 +20,7 @@ target_link_libraries(app PUBLIC platform platform_headless)
 
 add_executable(firtree ${WEB_SOURCES} ${GAME_SOURCES})
 target_link_libraries(firtree PRIVATE app)
-set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_scene,_web_view,_web_control,_web_layout,_web_play,_web_move,_web_frames,_web_paint_pending,_web_repaint_whole,_web_store_written,_web_ad_event,_web_ad_showing,_web_japanese)
+set(FIRTREE_WEB_EXPORTS _main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_wake,_web_scene,_web_view,_web_control,_web_layout,_web_play,_web_move,_web_frames,_web_paint_pending,_web_repaint_whole,_web_store_written,_web_ad_event,_web_ad_showing,_web_japanese)
 target_link_options(firtree PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
   -sEXPORTED_FUNCTIONS=${FIRTREE_WEB_EXPORTS}

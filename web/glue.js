@@ -22,6 +22,12 @@ const FT = {
     c.height = h;
     FT.insets = insets;
     FT.stale = true;
+    FT.wake();
+  },
+
+  // News for the module: a game standing still runs a frame for it at once.
+  wake() {
+    if (window.Module && Module.calledRun && Module._web_wake) Module._web_wake();
   },
 
   takeStale() {
@@ -146,6 +152,7 @@ const FT = {
           p.img = img;
           p.svg = type === "image/svg+xml";
           FT.decoded.push(name);
+          FT.wake();
           done();
         };
         img.onerror = () => {
@@ -411,7 +418,10 @@ const FT = {
   ads: {
     showAd: null,
     available: () => typeof window.adBreak === "function" && typeof window.adConfig === "function",
-    answer: (event, text = "") => Module.ccall("web_ad_event", null, ["number", "string"], [event, text]),
+    answer: (event, text = "") => {
+      Module.ccall("web_ad_event", null, ["number", "string"], [event, text]);
+      FT.wake();
+    },
 
     start() {
       adConfig({ preloadAdBreaks: "on", sound: "on" });
@@ -610,7 +620,9 @@ const FT = {
       const sw = navigator.serviceWorker;
       sw.addEventListener("controllerchange", () => FT.update.reloading && location.reload());
       const offer = (w) => {
-        if (sw.controller) FT.update.waiting = w;
+        if (!sw.controller) return;
+        FT.update.waiting = w;
+        FT.wake();
       };
       try {
         const reg = await sw.register("sw.js");

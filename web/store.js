@@ -202,6 +202,7 @@ FT.store = {
   report(self, ok, why) {
     FT.store.pending--;
     Module.ccall("web_store_written", null, ["number", "number", "string"], [self, ok, why]);
+    FT.wake();
     if (FT.store.pending === 0) for (const done of FT.store.settled.splice(0)) done();
   },
 

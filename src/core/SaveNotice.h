@@ -13,6 +13,7 @@ class SaveNotice : public eng::Behaviour {
   float seconds = 6;            // how long it stays
 
   void Update() override;
+  bool Ticking() const override { return notice.activeSelf(); }  // its time on screen
 
  private:
   float shownFor_ = 0;

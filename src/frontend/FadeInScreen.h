@@ -14,4 +14,5 @@ class FadeInScreen : public eng::Behaviour {
   void Start() override;
   void Update() override;
   void OnGUI() override;
+  bool Ticking() const override { return alpha > 0; }
 };

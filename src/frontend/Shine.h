@@ -12,6 +12,7 @@ class Shine : public eng::Behaviour {
 
   void Start() override;
   void Update() override;
+  bool Ticking() const override { return true; }
 
  private:
   eng::Ref<eng::Image> image_;

@@ -25,4 +25,5 @@ class Splash : public eng::Behaviour {
   void Start() override;
   void Update() override;
   void OnGUI() override;
+  bool Ticking() const override { return true; }  // fading in, then out
 };

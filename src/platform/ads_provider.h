@@ -45,6 +45,8 @@ class Provider {
   virtual bool press(float, float) { return false; }
   // A video covers the game.
   virtual bool showing() const { return false; }
+  // Something waits on the game's clock (a load, a video's countdown): frames must go on.
+  virtual bool ticking() const { return showing(); }
 
  protected:
   const std::vector<BannerView*>& banners() const { return banners_; }

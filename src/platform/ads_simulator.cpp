@@ -1,5 +1,7 @@
 #include "platform/ads_simulator.h"
 
+#include <algorithm>
+
 namespace eng::ads {
 
 namespace {
@@ -43,6 +45,12 @@ void Simulator::update(double now, float dt) {
   if (!showing_) return;
   shownFor_ += dt;
   if (shownFor_ >= kVideoLength) close(true);
+}
+
+bool Simulator::ticking() const {
+  if (showing_ || loading()) return true;
+  const auto& all = banners();
+  return std::any_of(all.begin(), all.end(), [](const BannerView* b) { return b->loadAt_ >= 0; });
 }
 
 void Simulator::close(bool rewarded) {

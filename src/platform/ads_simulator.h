@@ -26,6 +26,7 @@ class Simulator : public Provider {
   bool showing() const override { return showing_; }
   bool loaded() const override { return loaded_; }
   bool loading() const { return loadAt_ >= 0; }
+  bool ticking() const override;
   // Plays the shown video to its end (reward, then close) / closes it early.
   void watchToEnd();
   void skip();

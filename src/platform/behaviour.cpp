@@ -26,6 +26,10 @@ void Routine::step(float dt) {
   h_.resume();
 }
 
+void Routine::pass(float seconds) {
+  if (!done()) h_.promise().wait -= seconds;
+}
+
 void Behaviour::Invoke(const std::string& handler, float seconds) {
   if (Runtime* rt = Runtime::current()) rt->invokeLater(*this, handler, seconds);
 }

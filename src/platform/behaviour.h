@@ -33,6 +33,9 @@ class Routine {
   bool done() const { return !h_ || h_.done(); }
   // Advances the routine by dt seconds; runs it on when its wait is over.
   void step(float dt);
+  // Seconds until its next step; counting them down (pass) runs nothing.
+  float waiting() const { return done() ? 0 : h_.promise().wait; }
+  void pass(float seconds);
 
  private:
   std::coroutine_handle<promise_type> h_;
@@ -55,6 +58,9 @@ class Behaviour : public Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
+  // True while its Update counts time with nothing else to show for it (a notice's
+  // timer, a held dial's repeat): the app keeps running frames until it is false.
+  virtual bool Ticking() const { return false; }
 
   // Calls the handler of that name (no argument) on this behaviour after `seconds`.
   void Invoke(const std::string& handler, float seconds);

@@ -12,9 +12,15 @@ float FramePacer::frameTime(double now) {
   return static_cast<float>(dt);
 }
 
+double FramePacer::period() const { return 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps); }
+
 void FramePacer::nextSlot(double now) {
-  const double period = 1.0 / (rt_.targetFrameRate > 0 ? rt_.targetFrameRate : kDefaultFps);
-  next_ = next_ + period < now ? now + period : next_ + period;
+  next_ = next_ + period() < now ? now + period() : next_ + period();
+}
+
+void FramePacer::wake(double last) {
+  last_ = last;
+  next_ = last + period();
 }
 
 bool FramePacer::vsync() const { return rt_.vSyncCount > 0; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -499,6 +500,8 @@ void Runtime::frame(float dt) {
   dt_ = dt;
   time_ += dt;
   ++frames_;
+  const bool input = !pointerQueue_.empty() || !keyQueue_.empty();
+  marked_ = false;
   // Objects created late in the last frame start before this frame's taps reach them.
   runStarts();
   processInput();
@@ -515,6 +518,30 @@ void Runtime::frame(float dt) {
   draw();
   endOfFrame();
   flushStore();
+  idle_ = !input && !marked_ && !drawChanged_ && nothingDue();
+}
+
+double Runtime::untilDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const auto& d : delayed_) due = std::min(due, static_cast<double>(d->remaining));
+  for (const auto& r : routines_) due = std::min(due, static_cast<double>(r->routine.waiting()));
+  return std::max(0.0, due);
+}
+
+void Runtime::passStill(double seconds) {
+  time_ += seconds;
+  for (auto& d : delayed_) d->remaining -= static_cast<float>(seconds);
+  for (auto& r : routines_) r->routine.pass(static_cast<float>(seconds));
+}
+
+bool Runtime::nothingDue() const {
+  if (animating_ || !held_.empty() || !pressed_.expired()) return false;
+  if (!pendingScene_.empty() || ads_->ticking()) return false;
+  bool ticking = false;
+  const Visits list = lists_.behaviours;
+  if (list)
+    eachActive<Behaviour>(*list, [&](Behaviour& b) { ticking = ticking || (b.awoken && (!b.started || b.Ticking())); });
+  return !ticking;
 }
 
 void Runtime::runStarts() {
@@ -554,7 +581,7 @@ void Runtime::runTimers() {
 }
 
 void Runtime::runAnimators() {
-  animating_ = ads_->showing() || !delayed_.empty();
+  animating_ = ads_->showing();
   const Visits list = phaseLists().animators;
   eachActive<Animator>(*list, [&](Animator& a) {
     a.advance(dt_);

@@ -71,12 +71,22 @@ class Runtime {
   // builds the objects' part of its draw list again; with the tree's, it also takes the
   // lists of what each phase visits anew. Without either a frame only runs the behaviours'
   // steps and the immediate GUI.
-  void markChanged() { changed_ = true; }
-  void markTreeChanged() { changed_ = treeChanged_ = true; }
+  void markChanged() { changed_ = marked_ = true; }
+  void markTreeChanged() { changed_ = treeChanged_ = marked_ = true; }
   // How many frames built the objects' draw list, for tests.
   int drawListBuilds() const { return drawListBuilds_; }
   // True while something moves by itself (animators, fades, ad countdown).
   bool animating() const { return animating_; }
+  // True when the last frame had nothing to do, so that every frame after it would do
+  // nothing either until an input, a back end's event or a timed call or routine step
+  // (untilDue) comes: no input, no dirty mark, nothing moving, no press or key held, no
+  // ads or behaviour counting time. A back end may then stop running frames and wait.
+  bool idle() const { return idle_; }
+  // Seconds until the next timed call or routine step is due (infinity for none).
+  double untilDue() const;
+  // Time passed with no frames run while idle: the timed calls and routines count it
+  // down (what comes due runs in the next frame); nothing else runs.
+  void passStill(double seconds);
   // The pictures of the views that the controls of the templates created since the last
   // call lead to (platform/prefetch.h), for a back end to decode ahead.
   std::vector<std::string> picturesToPrefetch();
@@ -146,6 +156,7 @@ class Runtime {
   void runAnimators();
   void draw();
   void endOfFrame();
+  bool nothingDue() const;
   void flushStore();
   void awakeTree(GameObject& o);
   void destroyNow(const std::shared_ptr<GameObject>& o);
@@ -191,6 +202,8 @@ class Runtime {
   bool changed_ = true, treeChanged_ = true;
   int drawListBuilds_ = 0;
   bool animating_ = false;
+  bool marked_ = false;  // a dirty mark since the frame began
+  bool idle_ = false;
   double time_ = 0;
   float dt_ = 0;
   int frames_ = 0;

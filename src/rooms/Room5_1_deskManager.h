@@ -34,6 +34,7 @@ class Room5_1_deskManager : public eng::Behaviour {
 
   void Start() override;
   void Update() override;
+  bool Ticking() const override { return down; }  // the held dial repeats
 
  private:
   void StepDial();

@@ -20,6 +20,8 @@ class Probe : public Behaviour {
   ENG_COMPONENT(Probe);
   Obj other;
   int hits = 0;
+  bool ticking = false;
+  bool Ticking() const override { return ticking; }
   void Awake() override { note(gameObject().name() + ".Awake"); }
   void Start() override { note(gameObject().name() + ".Start"); }
   void Update() override { note(gameObject().name() + ".Update"); }
@@ -420,11 +422,83 @@ TEST_F(EngineTest, AStillFrameBuildsNothingAndEverySetterPaintsTheNextFrame) {
     rt->frame(0.1f);
     EXPECT_EQ(rt->drawListBuilds(), builds) << "a still frame built its draw list";
     EXPECT_FALSE(rt->drawChanged());
+    EXPECT_TRUE(rt->idle());
     EXPECT_EQ(take(), (std::vector<std::string>{"t.Update", "t.OnGUI"}));  // the game's steps go on
     set(*rt);
     rt->frame(0.1f);
     EXPECT_TRUE(rt->drawChanged());
+    EXPECT_FALSE(rt->idle()) << "a change let the frames stop";
     EXPECT_NE(rt->drawList(), before);
+  }
+}
+
+// Held input and a behaviour counting time keep the frames coming, though nothing on the
+// screen changes; once they are over, the frames may stop.
+TEST_F(EngineTest, HeldInputAndTickingKeepTheFramesComing) {
+  file("scenes/S", R"({"name": "S", "children": [
+      {"name": "a", "rect": [0, 0, 100, 100], "components": [{"type": "Probe"}, {"type": "Image"}, {"type": "Button"}]}]})");
+  struct Case {
+    const char* what;
+    std::function<void(Runtime&, Probe&)> start, end;
+  };
+  const std::vector<Case> cases = {
+      {"a held key", [](Runtime& r, Probe&) { r.keyDown(Key::LeftShift); }, [](Runtime& r, Probe&) { r.keyUp(Key::LeftShift); }},
+      {"a held press", [](Runtime& r, Probe&) { r.pointerDown({50, 50}); }, [](Runtime& r, Probe&) { r.pointerUp({50, 50}); }},
+      {"a behaviour counting time", [](Runtime&, Probe& p) { p.ticking = true; }, [](Runtime&, Probe& p) { p.ticking = false; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch("S");
+    rt->frame(0.1f);
+    rt->frame(0.1f);
+    ASSERT_TRUE(rt->idle());
+    c.start(*rt, *probe("a"));
+    for (int i = 0; i < 3; ++i) {
+      rt->frame(0.1f);
+      EXPECT_FALSE(rt->idle()) << "frame " << i;
+    }
+    c.end(*rt, *probe("a"));
+    for (int i = 0; i < 3; ++i) rt->frame(0.1f);
+    EXPECT_TRUE(rt->idle());
+  }
+}
+
+// A game standing still with a timed call or a routine waiting runs no frames until it is
+// due: the time stood still counts for them, so they run when they would have with frames.
+TEST_F(EngineTest, TimeStoodStillCountsForTimedCallsAndRoutines) {
+  file("scenes/S", R"({"name": "S", "children": [{"name": "a", "components": [{"type": "Probe"}]}]})");
+  struct Case {
+    const char* what;
+    std::function<void(Probe&)> start;
+    double due;       // seconds after the frame that started it
+    std::string ran;  // what the due frame notes
+  };
+  const std::vector<Case> cases = {
+      {"a timed call", [](Probe& p) { p.ScheduleLater(); }, 0.2, "a.Later"},
+      {"a routine's wait", [](Probe& p) { p.StartRetry(); }, 1.0, "tick"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    launch("S");
+    rt->frame(0.1f);
+    c.start(*probe("a"));
+    rt->frame(0.1f);  // the routine's first step, the call's first 0.1 s of 0.3
+    ASSERT_TRUE(rt->idle());
+    EXPECT_NEAR(rt->untilDue(), c.due, 1e-4);
+    const auto ran = [&] {
+      std::vector<std::string> out;
+      for (const auto& call : take())
+        if (call.rfind(c.ran, 0) == 0) out.push_back(call);
+      return out;
+    };
+    ran();
+    // Stood still until a frame before it is due; the frame after that runs it.
+    rt->passStill(c.due - 0.15);
+    rt->frame(0.05f);
+    EXPECT_NEAR(rt->untilDue(), 0.1, 1e-4);
+    EXPECT_TRUE(ran().empty());
+    rt->frame(0.1f);
+    EXPECT_EQ(ran().size(), 1u);
   }
 }
 

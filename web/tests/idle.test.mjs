@@ -1,5 +1,5 @@
-// A still screen asks the browser to paint nothing: the game's own frames go on on a timer,
-// but no animation frame is requested until something changed.
+// A still screen asks the browser to paint nothing and runs a game frame a second at most;
+// a tap brings the frames and the paint back.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { eachEngine, errorsOf, newGameToRoom1, openPage, phone, tap, untilView } from "./browser.mjs";
@@ -19,7 +19,7 @@ async function untilStill(page, ms) {
 }
 
 await eachEngine((env) => {
-  test("a still room asks for no animation frame while the game runs; a tap is painted", async () => {
+  test("a still room asks for no animation frame and runs next to no frames; a tap is painted", async () => {
     const context = await env.browser.newContext(phone);
     const page = await openPage(context);
     await page.addInitScript(() => {
@@ -34,8 +34,11 @@ await eachEngine((env) => {
     await newGameToRoom1(page);
     await untilStill(page, 1000);
     const [asked, frames] = await page.evaluate(() => [window.askedFrames, firtree.frames()]);
-    await page.waitForFunction((n) => firtree.frames() >= n + 5, frames, { polling: 100 });
+    await page.waitForTimeout(2500); // what a player thinking over a puzzle costs
     assert.equal(await page.evaluate(() => window.askedFrames), asked, "a still frame asked for a paint");
+    // Without an ad API the reward ad is retried once a second: up to three frames each time.
+    const ran = (await page.evaluate(() => firtree.frames())) - frames;
+    assert.ok(ran <= 8, `a still room ran ${ran} game frames in 2.5 s`);
 
     await tap(page, "Gotoroom2");
     await untilView(page, "room2");

@@ -51,6 +51,10 @@ EMSCRIPTEN_KEEPALIVE void web_visible(int visible) {
   if (theApp) theApp->setVisible(visible != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void web_wake() {
+  if (theApp) theApp->rouse();
+}
+
 EMSCRIPTEN_KEEPALIVE void web_paint_pending() {
   if (theApp) theApp->paintPending();
 }

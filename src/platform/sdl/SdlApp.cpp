@@ -116,18 +116,23 @@ class SdlApp {
     rt_.start(scene);
     pacer_.restart(seconds());
     while (running_) {
-      input_ = false;
+      input_ = pressed_ = false;
       waitEvents();
       if (quitSignal) quit();
       const double now = seconds();
-      if (!running_ || pause_.paused() || (!pacer_.due(now) && !input_)) {
+      if (still_ && (input_ || pressed_ || dirty_)) stir(now);
+      if (still_ && now >= wakeAt()) stir(std::max(stillAt_, now - pacer_.period()));
+      if (!running_ || pause_.paused() || still_ || (!pacer_.due(now) && !input_)) {
         if (pause_.paused()) pacer_.restart(now);
+        if (still_) renderer_.uploadAhead();
         continue;
       }
       // A release is answered at once, in a frame of its own length; the frame slots go on
       // as they were.
       frame(pacer_.frameTime(now));
       if (pacer_.due(now)) pacer_.nextSlot(now);
+      still_ = rt_.idle();
+      stillAt_ = now;
     }
   }
 
@@ -164,14 +169,27 @@ class SdlApp {
     SDL_RenderSetVSync(sr_, on ? 1 : 0);
   }
 
-  // Sleeps until the next frame is due or an event comes; while paused, until an event or
-  // a short while, so that a quit signal is seen.
+  // Frames again after the game stood still: the time stood counts for what waits on a
+  // clock, and the frames go on as though the last one ran at `last` (a press then waits a
+  // period for its slot).
+  void stir(double last) {
+    still_ = false;
+    rt_.passStill(std::max(0.0, last - stillAt_));
+    pacer_.wake(last);
+  }
+
+  // While standing still: a frame before the next timed call, which that frame runs.
+  double wakeAt() const { return stillAt_ + std::max(0.0, rt_.untilDue() - pacer_.period()); }
+
+  // Sleeps until the next frame is due or an event comes; while paused or standing still,
+  // until an event or a short while, so that a quit signal is seen.
   void waitEvents() {
     SDL_Event e;
-    constexpr int kPausedWaitMs = 250;
-    const int ms = pause_.paused() ? kPausedWaitMs
-                                   : std::max(0, static_cast<int>(std::ceil((pacer_.nextDue() - seconds()) * 1000)));
-    if (!SDL_WaitEventTimeout(&e, ms)) return;
+    constexpr int kQuietWaitMs = 250;
+    const double until = still_ ? wakeAt() : pacer_.nextDue();
+    const double ms = std::ceil((until - seconds()) * 1000);
+    const int wait = pause_.paused() ? kQuietWaitMs : static_cast<int>(std::clamp(ms, 0.0, double{kQuietWaitMs}));
+    if (!SDL_WaitEventTimeout(&e, wait)) return;
     handle(e);
     while (running_ && SDL_PollEvent(&e)) handle(e);
   }
@@ -240,11 +258,16 @@ class SdlApp {
     // A release is answered at once; a press and a drag wait for the frame slot, so that a
     // tap released before it is one frame and one present, and the pressed look is shown
     // only when the finger is still down then.
-    if (router_.route(phase, id, wx, wy, box) && phase == PointerPhase::Up) input_ = true;
+    if (!router_.route(phase, id, wx, wy, box)) return;
+    if (phase == PointerPhase::Up) input_ = true;
+    else pressed_ = true;
   }
 
+  // Time in the background counts for nothing: the frames start afresh after it.
   void setPaused(bool paused) {
-    if (pause_.set(paused)) dirty_ = true;
+    if (!pause_.set(paused)) return;
+    dirty_ = true;
+    still_ = false;
   }
 
   void quit() {
@@ -261,7 +284,10 @@ class SdlApp {
   PointerRouter router_;
   PauseSwitch pause_;
   bool running_ = true, dirty_ = true, vsync_ = false;
-  bool input_ = false;  // a pointer or key event came in since the last wait began
+  bool input_ = false;    // a pointer or key event came in since the last wait began
+  bool pressed_ = false;  // a press or a drag came in since the last wait began
+  bool still_ = false;    // the game stands still (Runtime::idle): no frames until news
+  double stillAt_ = 0;    // since the last frame
 };
 
 SdlApp* SdlApp::running = nullptr;

@@ -11,6 +11,10 @@
 
 namespace eng::web {
 
+namespace {
+constexpr double kStillCheckMs = 1000;  // a frame a second while the game stands still
+}  // namespace
+
 WebApp::WebApp(const std::string& assetRoot, const std::string& ads)
     : rt_(RuntimeOptions{assetRoot, WebStore::kName, "SplashScene", [ads](HostOut& h) { return makeAds(ads, h); }},
           audio_, host_),
@@ -30,6 +34,12 @@ void WebApp::run(const std::string& scene) {
 void WebApp::schedule(double now) {
   if (pause_.paused() || timer_ != 0 || frameAsked_) return;
   if (dirty_) return askFrame();
+  if (still_) {
+    // Up to a frame before the next timed call, which that frame then runs.
+    const double dueMs = (rt_.untilDue() - pacer_.period()) * 1000;
+    timer_ = emscripten_set_timeout(&WebApp::wake, std::clamp(dueMs, 0.0, kStillCheckMs), this);
+    return;
+  }
   // A timer may fire a fraction of a millisecond early on the page's clock: a millisecond
   // late is never early, and saves a second wake-up for the rest of the wait.
   const double waitMs = std::ceil(std::max(0.0, pacer_.nextDue() - now) * 1000) + 1;
@@ -43,16 +53,36 @@ void WebApp::askFrame() {
 
 // An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
-  pacer_.bringForward(emscripten_get_now() / 1000);
+  const double now = emscripten_get_now() / 1000;
+  if (still_) stir(now);
+  pacer_.bringForward(now);
   if (timer_ != 0) emscripten_clear_timeout(timer_);
   timer_ = 0;
   if (!frameAsked_ && !pause_.paused()) askFrame();
+}
+
+// Frames again after the game stood still: the time stood counts for what waits on a
+// clock, and the frames go on as though the last one ran at `last`.
+void WebApp::stir(double last) {
+  still_ = false;
+  rt_.passStill(std::max(0.0, last - stillAt_));
+  pacer_.wake(last);
+  if (timer_ != 0) emscripten_clear_timeout(timer_);
+  timer_ = 0;
+}
+
+void WebApp::rouse() {
+  if (!still_ || pause_.paused()) return;
+  const double now = emscripten_get_now() / 1000;
+  stir(std::max(stillAt_, now - pacer_.period()));
+  schedule(now);
 }
 
 void WebApp::wake(void* self) {
   auto* app = static_cast<WebApp*>(self);
   app->timer_ = 0;
   const double now = emscripten_get_now() / 1000;
+  if (app->still_) app->stir(std::max(app->stillAt_, now - app->pacer_.period()));
   app->logic(now);
   app->schedule(now);
   // With nothing to paint, this frame's saves need not wait.
@@ -83,6 +113,8 @@ void WebApp::logic(double now) {
   rt_.frame(pacer_.frameTime(now));
   pacer_.nextSlot(now);
   dirty_ = dirty_ || rt_.drawChanged();
+  still_ = rt_.idle();
+  stillAt_ = now;
 }
 
 void WebApp::paint() {
@@ -102,9 +134,15 @@ Letterbox WebApp::letterbox() const { return fitCanvas(canvas_.width(), canvas_.
 
 // The page captures the pointer, so a press that leaves the canvas still ends.
 void WebApp::pointer(PointerPhase phase, float x, float y) {
-  // A press waits for its frame slot: a tap released before it is one frame, one paint,
-  // and the pressed look is painted only when the finger is still down then.
-  if (router_.route(phase, 0, x, y, letterbox()) && phase == PointerPhase::Up) soon();
+  // A press waits for its frame slot (a period away when the game stood still): a tap
+  // released before it is one frame, one paint, and the pressed look is painted only when
+  // the finger is still down then.
+  if (!router_.route(phase, 0, x, y, letterbox())) return;
+  if (phase == PointerPhase::Up) return soon();
+  if (!still_) return;
+  const double now = emscripten_get_now() / 1000;
+  stir(now);
+  schedule(now);
 }
 
 void WebApp::key(Key k, bool down) {
@@ -120,6 +158,7 @@ void WebApp::setVisible(bool visible) {
   // A page going away may never run another task.
   if (!visible) store_.startWrites(true);
   fresh_ = dirty_ = true;
+  still_ = false;  // time hidden counts for nothing
   canvas_.invalidate();
   if (visible) soon();
 }

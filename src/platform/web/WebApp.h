@@ -8,6 +8,8 @@
 //     something to paint;
 //  6. input: the page's primary pointer, Escape and the back gesture;
 //  7. life cycle: paused while the page is hidden, which also writes the store.
+// While the game stands still (Runtime::idle) it runs no frames: an input or the page's
+// news (rouse) starts them again, and a frame a second looks for anything missed.
 // It lacks vsync (the browser paces its frames to the display, whatever the game sets)
 // and the quit steps (a page that goes away is only hidden first).
 #pragma once
@@ -37,6 +39,9 @@ class WebApp {
   void pointer(PointerPhase phase, float x, float y);
   void key(Key k, bool down);
   void setVisible(bool visible);
+  // The page has news for the game (a picture decoded, the page resized, a save done, an
+  // ad's answer, an update ready): a game standing still runs a frame for it at once.
+  void rouse();
   // For the tests' repaint check: the paint the loop still owes the canvas.
   void paintPending() { paint(); }
   // Draws the last frame's list again, all of it, at once.
@@ -53,6 +58,7 @@ class WebApp {
   void soon();
   void logic(double now);
   void paint();
+  void stir(double last);
 
   WebHost host_;
   WebAudio audio_;
@@ -66,6 +72,8 @@ class WebApp {
   bool frameAsked_ = false;  // an animation frame is on its way
   bool fresh_ = true;        // the frame slots start at the next frame
   bool dirty_ = true;        // something to paint
+  bool still_ = false;       // the game stands still: no frames until an input or news
+  double stillAt_ = 0;       // since the last frame
 };
 
 }  // namespace eng::web
