@@ -40,11 +40,25 @@ SCREENSHOTS = [("TitleScene", "title"), ("room1", "room1")]
 SCREENSHOT_SIZE = (540, 960)
 
 
-def copy_if_newer(src: Path, dst: Path) -> None:
+def copy_if_newer(src: Path, dst: Path, copy=shutil.copy2) -> None:
     if dst.exists() and dst.stat().st_mtime >= src.stat().st_mtime:
         return
     dst.parent.mkdir(parents=True, exist_ok=True)
-    shutil.copy2(src, dst)
+    copy(src, dst)
+
+
+def stretched_svg(src: Path, dst: Path) -> None:
+    """A picture fills the rectangle it is drawn in, whatever its shape, as on the desktop.
+    An SVG's own default keeps its shape, centred: browsers that rasterise it at the drawn
+    size (Firefox) would leave empty bands where a background runs past the canvas."""
+    text = src.read_text(encoding="utf-8")
+    root = re.search(r"<svg\b[^>]*>", text)
+    if root is None:
+        raise SystemExit(f"{src}: no <svg> element")
+    if "preserveAspectRatio" not in root.group(0):
+        text = f'{text[: root.start()]}<svg preserveAspectRatio="none"{text[root.start() + 4 :]}'
+    dst.write_text(text, encoding="utf-8")
+    shutil.copystat(src, dst)
 
 
 def stage_data(assets: Path, built: Path, data: Path, sounds: Path) -> None:
@@ -53,7 +67,7 @@ def stage_data(assets: Path, built: Path, data: Path, sounds: Path) -> None:
     wanted = {data / src.relative_to(assets): src for src in assets.rglob("*") if src.suffix in (".json", ".svg")}
     wanted.update({sounds / ogg.name: ogg for ogg in (built / "audio").glob("*.ogg")})
     for dst, src in sorted(wanted.items()):
-        copy_if_newer(src, dst)
+        copy_if_newer(src, dst, stretched_svg if src.suffix == ".svg" else shutil.copy2)
     for old in [p for folder in (data, sounds) for p in folder.rglob("*") if p.is_file() and p not in wanted]:
         old.unlink()
 
