@@ -92,36 +92,76 @@ const FT = {
     FT.shots[name] = FT.ctx.canvas.toDataURL("image/png");
     FT.ctx = FT.pageCtx;
   },
-  // Every picture of the build decoded, so that pictures taken at once show all their art.
-  preloadPictures() {
-    const names = [];
+  // The packed assets' files that end in `ext`, by their paths.
+  assetFiles(ext) {
+    const out = [];
     const walk = (dir) => {
       for (const entry of Module.FS.readdir(dir)) {
         if (entry === "." || entry === "..") continue;
         const path = `${dir}/${entry}`;
         if (Module.FS.isDir(Module.FS.stat(path).mode)) walk(path);
-        else if (entry.endsWith(".svg")) names.push(path.slice("/assets/".length, -".svg".length));
+        else if (entry.endsWith(ext)) out.push(path);
       }
     };
     walk("/assets");
+    return out;
+  },
+  // Every picture of the build decoded, so that pictures taken at once show all their art.
+  preloadPictures() {
+    const names = FT.assetFiles(".svg").map((path) => path.slice("/assets/".length, -".svg".length));
     return Promise.all(names.map((n) => FT.image(n).ready));
   },
 
-  // The pictures of the views the shown one leads to, decoded ahead one at a time while the
-  // page is idle, so that no frame of a tap waits for them.
-  ahead: [],
-  prefetch(names) {
-    const idle = FT.ahead.length === 0;
-    for (const n of names) if (!FT.images.has(n) && !FT.ahead.includes(n)) FT.ahead.push(n);
-    if (!idle || FT.ahead.length === 0) return;
-    const later = window.requestIdleCallback || ((fn) => setTimeout(fn, 50));
-    const next = () => {
-      const name = FT.ahead.shift();
-      if (name === undefined) return;
-      FT.image(name).ready.then(() => later(next));
-    };
-    later(next);
+  // The sizes (canvas units) the scene data shows each picture at: the rects of the objects
+  // whose Image draws it, read once from the packed templates. An object anchored to the
+  // screen takes its size from the screen, which no template says.
+  sizes: null,
+  pictureSizes(name) {
+    if (!FT.sizes) {
+      FT.sizes = new Map();
+      const add = (o) => {
+        if (!o || typeof o !== "object") return;
+        const [, , w, h] = Array.isArray(o.rect) ? o.rect : [];
+        for (const c of Array.isArray(o.components) ? o.components : []) {
+          if (c?.type !== "Image" || typeof c.sprite !== "string" || o.anchor || !(w > 0 && h > 0)) continue;
+          const known = FT.sizes.get(c.sprite) || [];
+          if (!known.some(([kw, kh]) => kw === w && kh === h)) FT.sizes.set(c.sprite, [...known, [w, h]]);
+        }
+        for (const child of Array.isArray(o.children) ? o.children : []) add(child);
+      };
+      for (const path of FT.assetFiles(".json")) {
+        try {
+          add(JSON.parse(new TextDecoder().decode(Module.FS.readFile(path))));
+        } catch (e) {
+          // not a template
+        }
+      }
+    }
+    return FT.sizes.get(name) || [];
   },
+
+  // The pictures of the views the shown one leads to, decoded ahead one at a time while the
+  // page is idle and drawn into their bitmaps at the sizes they are shown at (`scale` output
+  // pixels a canvas unit, as now), so that no frame of a tap waits for them.
+  ahead: [], // the first is on its way
+  aheadScale: 1,
+  prefetch(names, scale) {
+    const idle = FT.ahead.length === 0;
+    FT.aheadScale = scale;
+    for (const n of names) if (!FT.images.has(n) && !FT.ahead.includes(n)) FT.ahead.push(n);
+    if (idle && FT.ahead.length) FT.whenIdle(FT.drawAhead);
+  },
+  drawAhead() {
+    const name = FT.ahead[0], p = FT.image(name);
+    p.ready.then(() => FT.whenIdle(() => {
+      // The size the canvas computes, in single precision as it does.
+      const out = (v) => Math.fround(v * FT.aheadScale);
+      if (p.svg) for (const [w, h] of FT.pictureSizes(name)) FT.bitmap(name, p.img, out(w), out(h));
+      FT.ahead.shift();
+      if (FT.ahead.length) FT.drawAhead();
+    }));
+  },
+  whenIdle: (fn) => (window.requestIdleCallback || ((f) => setTimeout(f, 50)))(fn),
 
   rgba(r, g, b, a) {
     const k = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
@@ -191,22 +231,25 @@ const FT = {
   },
 
   // An SVG is rasterised again at every drawImage: each is drawn once at the size it is
-  // drawn at into a bitmap, and drawn from that after. The least recently drawn go first
-  // past a budget of canvas pixels.
+  // drawn at into a bitmap, and drawn from that after. One made a pixel off that size
+  // serves too (the size it is drawn at can round either way), rather than a new one made
+  // in the frame. The least recently drawn go first past a budget of canvas pixels.
   bitmaps: new Map(),
   bitmapPixels: 0,
   bitmapBudget: 24e6,
   bitmap(name, img, w, h) {
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
-    const key = `${name}|${w}|${h}`;
-    let c = FT.bitmaps.get(key);
-    if (c) {
+    for (const [dw, dh] of [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1], [-1, -1], [1, 1], [-1, 1], [1, -1]]) {
+      const key = `${name}|${w + dw}|${h + dh}`;
+      const c = FT.bitmaps.get(key);
+      if (!c) continue;
       FT.bitmaps.delete(key);
       FT.bitmaps.set(key, c);
       return c;
     }
-    c = document.createElement("canvas");
+    const key = `${name}|${w}|${h}`;
+    const c = document.createElement("canvas");
     c.width = w;
     c.height = h;
     c.getContext("2d").drawImage(img, 0, 0, w, h);
@@ -226,8 +269,14 @@ const FT = {
     const ctx = FT.ctx;
     ctx.globalAlpha = Math.min(1, a);
     const plain = r >= 1 && g >= 1 && b >= 1;
-    const source = !plain ? FT.tinted(name, p.img, r, g, b, w, h) : p.svg ? FT.bitmap(name, p.img, w, h) : p.img;
-    ctx.drawImage(source, x, y, w, h);
+    if (plain && !p.svg) {
+      ctx.drawImage(p.img, x, y, w, h);
+      return;
+    }
+    const source = plain ? FT.bitmap(name, p.img, w, h) : FT.tinted(name, p.img, r, g, b, w, h);
+    // On whole pixels, a bitmap its own size is copied as it is, not resampled.
+    const x0 = Math.round(x), y0 = Math.round(y);
+    ctx.drawImage(source, x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0);
   },
 
   font(px) {
@@ -267,21 +316,23 @@ const FT = {
     FT.ctx.drawImage(c, x, y, w, h);
   },
 
-  // Sound: the context exists only after the first tap (browsers refuse sound before).
+  // Sound: heard only from the first tap (browsers refuse sound before, and the game is
+  // silent until then in all of them). The context is made ahead, while the page is idle:
+  // making one takes tens of milliseconds on a phone, too long for the tap's frame, which
+  // only resumes it.
   audio: {
     ctx: null,
+    unlocked: false,
     missing: false,
     buffers: new Map(),
     sources: new Map(), // source → { node, gain, loop, endsAt, token }
     pending: new Map(), // loops asked for before the first tap
     paused: false,
 
-    unlock() {
+    // Held suspended until the first tap, even where the browser would let it run.
+    make() {
       const A = FT.audio;
-      if (A.ctx || A.missing) {
-        if (A.ctx && A.ctx.state === "suspended" && !A.paused) A.ctx.resume();
-        return;
-      }
+      if (A.ctx || A.missing) return;
       const Ctx = window.AudioContext || window.webkitAudioContext;
       try {
         A.ctx = new Ctx();
@@ -290,7 +341,16 @@ const FT = {
         console.log("no audio output, playing silently");
         return;
       }
-      if (A.ctx.state === "suspended") A.ctx.resume();
+      if (!A.unlocked && A.ctx.state === "running") A.ctx.suspend();
+    },
+
+    unlock() {
+      const A = FT.audio;
+      A.make();
+      if (!A.ctx) return;
+      if (A.ctx.state === "suspended" && !A.paused) A.ctx.resume();
+      if (A.unlocked) return;
+      A.unlocked = true;
       for (const [source, p] of A.pending) A.play(source, p.clip, true, false, p.volume);
       A.pending.clear();
     },
@@ -325,7 +385,7 @@ const FT = {
 
     play(source, clip, loop, oneShot, volume) {
       const A = FT.audio;
-      if (!A.ctx) {
+      if (!A.unlocked) {
         if (loop) A.pending.set(source, { clip, volume });
         return;
       }
@@ -379,7 +439,7 @@ const FT = {
     pauseAll(paused) {
       const A = FT.audio;
       A.paused = paused;
-      if (!A.ctx) return;
+      if (!A.unlocked) return;
       if (paused) A.ctx.suspend();
       else A.ctx.resume();
     },
@@ -591,6 +651,7 @@ const FT = {
   firstFrame() {
     FT.painted = true;
     document.getElementById("loading").classList.add("gone");
+    FT.whenIdle(FT.audio.make);
     FT.fetchSounds().then(() => FT.update.watch());
   },
 

@@ -15,7 +15,7 @@ namespace {
 
 EM_JS(float, jsWidth, (), { return FT.canvas.width; });
 EM_JS(float, jsHeight, (), { return FT.canvas.height; });
-EM_JS(void, jsPrefetch, (const char* names), { FT.prefetch(UTF8ToString(names).split("\n")); });
+EM_JS(void, jsPrefetch, (const char* names, float scale), { FT.prefetch(UTF8ToString(names).split("\n"), scale); });
 EM_JS(int, jsTakeStale, (), { return FT.takeStale() ? 1 : 0; });
 EM_JS(char*, jsTakeDecoded, (), {
   const names = FT.takeDecoded();
@@ -79,6 +79,7 @@ bool WebCanvas::takeStale() {
 }
 
 bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
+  scale_ = box.scale;
   const std::vector<DrawCmd>& list = repaint_.take(cmds);
   std::vector<Shape> shapes;
   for (const DrawCmd& c : list) shapes.push_back(shape(c, box));
@@ -107,7 +108,7 @@ void WebCanvas::prefetch(const std::vector<std::string>& names) {
   std::string joined;
   for (const std::string& n : names)
     if (validResourceName(n)) joined += (joined.empty() ? "" : "\n") + n;
-  if (!joined.empty()) jsPrefetch(joined.c_str());
+  if (!joined.empty()) jsPrefetch(joined.c_str(), scale_);
 }
 
 void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {

@@ -28,7 +28,8 @@ class WebCanvas : public PictureOut {
   // picture), or after invalidate() (or on a moved canvas) all of it.
   bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
   void invalidate() override { whole_ = true; }
-  // Decoded by the page one at a time while it is idle.
+  // Decoded by the page one at a time while it is idle, and drawn ahead at the size the
+  // scene data shows them at on this canvas.
   void prefetch(const std::vector<std::string>& names) override;
   // True once (then false) when something drawn before looks different now, and the next
   // draw repaints it: the page was resized (all of it), a shown picture finished loading
@@ -55,6 +56,7 @@ class WebCanvas : public PictureOut {
   std::map<std::string, LabelLayout> layouts_;
   Repaint repaint_;
   bool whole_ = true;
+  float scale_ = 1;  // output pixels a canvas unit, at the last draw
 };
 
 }  // namespace eng::web
