@@ -304,6 +304,9 @@ function rows(results) {
       const all = (k, key) => r.tap.flatMap((x) => x[k][key]);
       add(`tap → next frame, median (${cond})`, median(all("game", "tapToFrame")), median(all("floor", "tapToFrame")), "ms", "≤ 1.2×");
       add(`tap → next frame, p95 (${cond})`, p95(all("game", "tapToFrame")), p95(all("floor", "tapToFrame")), "ms", "≤ 1.2×");
+      // Each round's first tap: the game's first visit of room 2 and first tap of the page.
+      const first = (k) => median(r.tap.map((x) => x[k].tapToFrame[0]));
+      add(`tap → next frame, first tap, median (${cond})`, first("game"), first("floor"), "ms");
       const ev = (k) => all(k, "eventDurations");
       add(`tap → next paint, event timing median (${cond}; n ${ev("game").length}/${ev("floor").length})`, median(ev("game")),
         median(ev("floor")), "ms");
