@@ -16,22 +16,17 @@ await eachEngine((env) => {
       .catch(() => assert.fail("no sound context was made, held, before the first tap"));
     await page.waitForFunction(() => FT.images.has("art/room2/bg") && FT.ahead.length === 0, null,
       { polling: 50, timeout: 30000 });
-    // Canvases made inside animation frames: a bitmap drawn in the tap's frame.
+    // Pictures' bitmaps made inside animation frames, as the tap's frame would make them.
     await page.evaluate(() => {
-      window.madeInFrames = 0;
+      window.madeInFrames = [];
       window.ctxAhead = FT.audio.ctx;
-      const make = document.createElement.bind(document);
-      document.createElement = (tag, ...rest) => {
-        if (window.inFrame && String(tag).toLowerCase() === "canvas") window.madeInFrames++;
-        return make(tag, ...rest);
-      };
       const ask = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (fn) => ask((t) => {
-        window.inFrame = true;
+        const had = new Set(FT.bitmaps.keys());
         try {
           fn(t);
         } finally {
-          window.inFrame = false;
+          window.madeInFrames.push(...[...FT.bitmaps.keys()].filter((k) => !had.has(k)));
         }
       });
     });
@@ -40,7 +35,7 @@ await eachEngine((env) => {
     await tap(page, "Gotoroom2");
     await untilView(page, "room2");
     await page.waitForTimeout(300);
-    assert.equal(await page.evaluate(() => window.madeInFrames), 0, "the tap's frame drew a picture's bitmap");
+    assert.deepEqual(await page.evaluate(() => window.madeInFrames), [], "bitmaps drawn in the tap's frame");
     assert.ok(await page.evaluate(() => FT.audio.ctx === window.ctxAhead), "the tap made a new sound context");
     if (audible) await page.waitForFunction(() => FT.audio.ctx.state === "running", null, { polling: 50 });
     assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "what is shown is the frame painted whole");
