@@ -18,11 +18,6 @@ void FramePacer::nextSlot(double now) {
   next_ = next_ + period() < now ? now + period() : next_ + period();
 }
 
-void FramePacer::wake(double last) {
-  last_ = last;
-  next_ = last + period();
-}
-
 bool FramePacer::vsync() const { return rt_.vSyncCount > 0; }
 
 bool PointerRouter::route(PointerPhase phase, int64_t pointer, float x, float y, const Letterbox& box) {

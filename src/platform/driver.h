@@ -31,9 +31,12 @@ class FramePacer {
   float frameTime(double now);
   // After the frame of a due slot ran at `now`: the next slot.
   void nextSlot(double now);
-  // Frames go on after the game stood still (Runtime::idle) as though the last one ran at
-  // `last`: the next slot a period after it, and its frame a period long.
-  void wake(double last);
+  // Frames go on after the game stood still (Runtime::idle): the next one counts its time
+  // from `last` and comes at `next`.
+  void wake(double last, double next) {
+    last_ = last;
+    next_ = next;
+  }
   double period() const;
   // Whether the game asked for frames in step with the display (QualitySettings).
   bool vsync() const;

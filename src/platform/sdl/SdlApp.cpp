@@ -120,8 +120,8 @@ class SdlApp {
       waitEvents();
       if (quitSignal) quit();
       const double now = seconds();
-      if (still_ && (input_ || pressed_ || dirty_)) stir(now);
-      if (still_ && now >= wakeAt()) stir(std::max(stillAt_, now - pacer_.period()));
+      if (still_ && (input_ || pressed_ || dirty_)) stir(now, now + pacer_.period());
+      if (still_ && now >= wakeAt()) stir(std::max(stillAt_, now - pacer_.period()), now);
       if (!running_ || pause_.paused() || still_ || (!pacer_.due(now) && !input_)) {
         if (pause_.paused()) pacer_.restart(now);
         if (still_) renderer_.uploadAhead();
@@ -169,17 +169,17 @@ class SdlApp {
     SDL_RenderSetVSync(sr_, on ? 1 : 0);
   }
 
-  // Frames again after the game stood still: the time stood counts for what waits on a
-  // clock, and the frames go on as though the last one ran at `last` (a press then waits a
-  // period for its slot).
-  void stir(double last) {
+  // Frames again after the game stood still: the time stood until `last` counts for what
+  // waits on a clock, the next frame the rest; it comes at `next` (a press waits a period
+  // for its slot, a release or a key is answered at once all the same).
+  void stir(double last, double next) {
     still_ = false;
     rt_.passStill(std::max(0.0, last - stillAt_));
-    pacer_.wake(last);
+    pacer_.wake(last, next);
   }
 
-  // While standing still: a frame before the next timed call, which that frame runs.
-  double wakeAt() const { return stillAt_ + std::max(0.0, rt_.untilDue() - pacer_.period()); }
+  // While standing still: when the next timed call is due, which the frame then runs.
+  double wakeAt() const { return stillAt_ + rt_.untilDue(); }
 
   // Sleeps until the next frame is due or an event comes; while paused or standing still,
   // until an event or a short while, so that a quit signal is seen.

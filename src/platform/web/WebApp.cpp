@@ -35,9 +35,9 @@ void WebApp::schedule(double now) {
   if (pause_.paused() || timer_ != 0 || frameAsked_) return;
   if (dirty_) return askFrame();
   if (still_) {
-    // Up to a frame before the next timed call, which that frame then runs.
-    const double dueMs = (rt_.untilDue() - pacer_.period()) * 1000;
-    timer_ = emscripten_set_timeout(&WebApp::wake, std::clamp(dueMs, 0.0, kStillCheckMs), this);
+    // Until the next timed call is due, which the frame then runs.
+    const double dueMs = std::ceil(rt_.untilDue() * 1000) + 1;
+    timer_ = emscripten_set_timeout(&WebApp::wake, std::min(dueMs, kStillCheckMs), this);
     return;
   }
   // A timer may fire a fraction of a millisecond early on the page's clock: a millisecond
@@ -54,19 +54,19 @@ void WebApp::askFrame() {
 // An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
   const double now = emscripten_get_now() / 1000;
-  if (still_) stir(now);
+  if (still_) stir(now, now);
   pacer_.bringForward(now);
   if (timer_ != 0) emscripten_clear_timeout(timer_);
   timer_ = 0;
   if (!frameAsked_ && !pause_.paused()) askFrame();
 }
 
-// Frames again after the game stood still: the time stood counts for what waits on a
-// clock, and the frames go on as though the last one ran at `last`.
-void WebApp::stir(double last) {
+// Frames again after the game stood still: the time stood until `last` counts for what
+// waits on a clock, the next frame the rest; it comes at `next`.
+void WebApp::stir(double last, double next) {
   still_ = false;
   rt_.passStill(std::max(0.0, last - stillAt_));
-  pacer_.wake(last);
+  pacer_.wake(last, next);
   if (timer_ != 0) emscripten_clear_timeout(timer_);
   timer_ = 0;
 }
@@ -74,7 +74,7 @@ void WebApp::stir(double last) {
 void WebApp::rouse() {
   if (!still_ || pause_.paused()) return;
   const double now = emscripten_get_now() / 1000;
-  stir(std::max(stillAt_, now - pacer_.period()));
+  stir(std::max(stillAt_, now - pacer_.period()), now);
   schedule(now);
 }
 
@@ -82,7 +82,7 @@ void WebApp::wake(void* self) {
   auto* app = static_cast<WebApp*>(self);
   app->timer_ = 0;
   const double now = emscripten_get_now() / 1000;
-  if (app->still_) app->stir(std::max(app->stillAt_, now - app->pacer_.period()));
+  if (app->still_) app->stir(std::max(app->stillAt_, now - app->pacer_.period()), now);
   app->logic(now);
   app->schedule(now);
   // With nothing to paint, this frame's saves need not wait.
@@ -141,7 +141,7 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
   if (phase == PointerPhase::Up) return soon();
   if (!still_) return;
   const double now = emscripten_get_now() / 1000;
-  stir(now);
+  stir(now, now + pacer_.period());
   schedule(now);
 }
 

@@ -58,7 +58,7 @@ class WebApp {
   void soon();
   void logic(double now);
   void paint();
-  void stir(double last);
+  void stir(double last, double next);
 
   WebHost host_;
   WebAudio audio_;
