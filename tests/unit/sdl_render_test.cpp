@@ -340,6 +340,36 @@ TEST_F(SdlRender, AViewChangeDrawsOnlyTheNewView) {
   for (const Rect& a : screen.renderer().lastDraw().areas) EXPECT_TRUE(within(a, {0, 0, 1080, 1280}));
 }
 
+// In a window (here 540 × 960) pictures are drawn smaller than their own size: a picture
+// moving, one growing from draw to draw and one drawn at two sizes at once, each repainted
+// over the last picture, look as the list drawn from scratch; a view shown again is drawn
+// from what was kept of it, its files gone meanwhile.
+TEST_F(SdlRender, InAWindowRepaintsEqualAFullRedrawAndViewsShownAgainNeedNoFiles) {
+  const eng::Letterbox window = eng::fitCanvas(540, 960);
+  std::vector<DrawCmd> scene{kWhiteCanvas, picture({300, 400, 100, 100}, "pics/tile"),
+                             picture({500, 900, 333, 271}, "pics/quad"), picture({384, 1200, 200, 200}, "pics/flakes"),
+                             picture({701, 301, 150, 150}, "pics/tile", {1, 0.5f, 1, 0.8f})};
+  Screen step(root_, 540, 960), first(root_, 540, 960);
+  ASSERT_TRUE(step.renderer().draw(scene, window));
+  ASSERT_TRUE(first.renderer().draw(scene, window));
+  const std::vector<Uint8> firstPixels = first.pixels();
+  for (int i = 1; i <= 4; ++i) {
+    std::vector<DrawCmd> changed = scene;
+    changed[1].rect.x += 37.3f * i;
+    changed[2].rect.w += 13.7f * i;
+    changed[3].rect.y -= 21 * i;
+    Screen whole(root_, 540, 960);
+    ASSERT_TRUE(step.renderer().draw(changed, window));
+    ASSERT_TRUE(whole.renderer().draw(changed, window));
+    EXPECT_TRUE(step.pixels() == whole.pixels()) << "change " << i;
+  }
+  fs::remove_all(root_ / "pics");
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(step.renderer().draw(scene, window));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(step.pixels() == firstPixels);
+}
+
 TEST_F(SdlRender, LabelsAreAlignedAndWrappedInsideTheirRectangles) {
   const Rect left{100, 100, 800, 200}, right{100, 400, 800, 200}, wrapped{100, 700, 300, 900};
   const Picture p = shoot({kWhiteCanvas, label(left, "Fir Tree", "left", "top"), label(right, "もみの木", "right", "bottom"),

@@ -172,6 +172,8 @@ struct SdlPictures::Ahead {
 
 SdlPictures::SdlPictures(SDL_Renderer* renderer, std::string assetRoot, const uint64_t& clock)
     : r_(renderer), root_(std::move(assetRoot)), clock_(clock) {
+  SDL_RendererInfo info;
+  sized_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   // The decoders are set up here, once, before any picture is decoded on another thread.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
 }
@@ -193,7 +195,7 @@ void SdlPictures::prefetch(const std::vector<std::string>& names) {
   ahead_->wake.notify_one();
 }
 
-void SdlPictures::uploadAhead() {
+void SdlPictures::uploadAhead(float scale) {
   if (!ahead_) return;
   constexpr size_t kAtOnce = 2;  // about a millisecond each
   std::vector<DrawCmd> next;
@@ -215,6 +217,14 @@ void SdlPictures::uploadAhead() {
     }
   }
   load(next);
+  if (!sized_) return;
+  // Pictures are made at the size they are drawn at on the canvas: the likely size.
+  for (const DrawCmd& c : next) {
+    SdlTexture& e = textures_[c.sprite];
+    if (!e.source) continue;
+    SDL_FRect dst{0, 0, static_cast<float>(e.w) * scale, static_cast<float>(e.h) * scale};
+    texture(e, dst);
+  }
 }
 
 void SdlPictures::load(const std::vector<DrawCmd>& cmds) {
@@ -241,14 +251,53 @@ void SdlPictures::load(const std::vector<DrawCmd>& cmds) {
                                             ? "no picture file for " + root_ + "/" + names[i]
                                             : "cannot load picture " + files[i].path + ": " + IMG_GetError());
     } else {
-      e.tex = makeTexture(r_, s);
       e.w = s->w;
       e.h = s->h;
       e.opaque = files[i].opaque;
       e.ink = std::move(files[i].ink);
+      if (sized_) {
+        e.source = s;
+        continue;
+      }
+      e.tex = makeTexture(r_, s);
     }
     SDL_FreeSurface(s);
   }
+}
+
+SDL_Texture* SdlPictures::texture(SdlTexture& e, SDL_FRect& dst) {
+  if (!e.source) return e.tex;
+  // The software renderer fills the whole pixels of the truncated corner and size.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w < 1 || h < 1) return nullptr;
+  if (SDL_Texture* t = sizedTexture(e, w, h)) {
+    dst.w = static_cast<float>(w);
+    dst.h = static_cast<float>(h);
+    return t;
+  }
+  return sizedTexture(e, e.w, e.h);  // stretched by the renderer, then
+}
+
+// A picture drawn at a size of its own (in a tween) is made again at each new size; only
+// those drawn by this draw are kept with it.
+SDL_Texture* SdlPictures::sizedTexture(SdlTexture& e, int w, int h) {
+  for (SdlTexture::Sized& s : e.sized)
+    if (s.w == w && s.h == h) {
+      s.lastUsed = clock_;
+      return s.tex;
+    }
+  std::erase_if(e.sized, [this](const SdlTexture::Sized& s) {
+    if (s.lastUsed == clock_) return false;
+    SDL_DestroyTexture(s.tex);
+    return true;
+  });
+  SDL_Surface* copy = w == e.w && h == e.h ? e.source : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, e.source->format->format);
+  // Stretched as the renderer would stretch it at the draw, so that it looks the same.
+  const bool made = copy && (copy == e.source || SDL_SoftStretchLinear(e.source, nullptr, copy, nullptr) == 0);
+  SDL_Texture* t = made ? makeTexture(r_, copy) : nullptr;
+  if (copy != e.source) SDL_FreeSurface(copy);
+  if (t) e.sized.push_back({t, w, h, clock_});
+  return t;
 }
 
 SdlTexture* SdlPictures::find(const std::string& name) {

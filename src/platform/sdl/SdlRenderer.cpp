@@ -51,6 +51,11 @@ Shape shapeOf(const Rect& r, bool opaque, const Letterbox& box) {
   return s;
 }
 
+// Blending what is opaque changes nothing, and costs the software renderer several times the copy.
+SDL_BlendMode blendFor(bool opaque, const Color& c) {
+  return opaque && toByte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetRoot, size_t textureBudget)
@@ -69,6 +74,7 @@ SdlRenderer::~SdlRenderer() {
 
 bool SdlRenderer::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   ++now_;
+  scale_ = box.scale;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
   const std::vector<DrawCmd>& list = repaint_.take(cmds);
@@ -157,7 +163,7 @@ Shape SdlRenderer::shape(const DrawCmd& c, const Letterbox& box) {
     case DrawCmd::Kind::Box: return shapeOf(c.rect, solid, box);
     case DrawCmd::Kind::Picture: {
       const SdlTexture* p = pictures_.find(c.sprite);
-      if (!p || !p->tex) return {};
+      if (!p || !p->drawable()) return {};
       Shape s = shapeOf(c.rect, solid && p->opaque, box);
       // Each part of the ink one picture pixel wider all round, for the filtering.
       const float sx = c.rect.w / static_cast<float>(p->w), sy = c.rect.h / static_cast<float>(p->h);
@@ -183,7 +189,7 @@ Shape SdlRenderer::shape(const DrawCmd& c, const Letterbox& box) {
 }
 
 void SdlRenderer::drawBox(const DrawCmd& c, const Letterbox& box) {
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(r_, blendFor(true, c.color));
   SDL_SetRenderDrawColor(r_, toByte(c.color.r), toByte(c.color.g), toByte(c.color.b), toByte(c.color.a));
   const SDL_FRect dst = outputRect(c.rect, box);
   SDL_RenderFillRectF(r_, &dst);
@@ -191,10 +197,13 @@ void SdlRenderer::drawBox(const DrawCmd& c, const Letterbox& box) {
 
 void SdlRenderer::drawPicture(const DrawCmd& c, const Letterbox& box) {
   SdlTexture* p = pictures_.find(c.sprite);
-  if (!p || !p->tex) return;
-  tint(p->tex, c.color);
-  const SDL_FRect dst = outputRect(c.rect, box);
-  SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
+  if (!p) return;
+  SDL_FRect dst = outputRect(c.rect, box);
+  SDL_Texture* t = pictures_.texture(*p, dst);
+  if (!t) return;
+  tint(t, c.color);
+  SDL_SetTextureBlendMode(t, blendFor(p->opaque, c.color));
+  SDL_RenderCopyF(r_, t, nullptr, &dst);
 }
 
 void SdlRenderer::drawLabel(const DrawCmd& c, const Letterbox& box) {
@@ -210,6 +219,7 @@ void SdlRenderer::drawPixels(const DrawCmd& c, const Letterbox& box) {
   SdlTexture* p = pixels(c);
   if (!p || !p->tex) return;
   tint(p->tex, c.color);
+  SDL_SetTextureBlendMode(p->tex, blendFor(p->opaque, c.color));
   const SDL_FRect dst = outputRect(c.rect, box);
   SDL_RenderCopyF(r_, p->tex, nullptr, &dst);
 }
@@ -248,7 +258,7 @@ void SdlRenderer::evictOverBudget() {
   size_t bytes = 0;
   for (auto* cache : {&pictures_.textures(), &labels_.textures(), &pixels_})
     for (auto it = cache->begin(); it != cache->end(); ++it) {
-      bytes += static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+      bytes += bytesOf(it->second);
       if (it->second.lastUsed < now_) old.push_back({cache, it});
     }
   if (bytes <= budget_) return;
@@ -256,8 +266,8 @@ void SdlRenderer::evictOverBudget() {
             [](const Entry& a, const Entry& b) { return a.it->second.lastUsed < b.it->second.lastUsed; });
   for (Entry& e : old) {
     if (bytes <= budget_) break;
-    bytes -= static_cast<size_t>(e.it->second.w) * static_cast<size_t>(e.it->second.h) * 4;
-    if (e.it->second.tex) SDL_DestroyTexture(e.it->second.tex);
+    bytes -= bytesOf(e.it->second);
+    release(e.it->second);
     e.cache->erase(e.it);
   }
 }

@@ -43,7 +43,7 @@ class SdlRenderer : public PictureOut {
   // wait for them. What waits undrawn is kept up to a limit, the oldest let go first.
   void prefetch(const std::vector<std::string>& names) override { pictures_.prefetch(names); }
   // Makes textures of a few pictures decoded ahead: for the frames that draw nothing.
-  void uploadAhead() { pictures_.uploadAhead(); }
+  void uploadAhead() { pictures_.uploadAhead(scale_); }
   // Forgets every texture (after the device lost them); the next draw repaints everything.
   void dropTextures();
 
@@ -77,6 +77,7 @@ class SdlRenderer : public PictureOut {
   bool direct_ = false;            // the output keeps what is drawn on it (software)
   SDL_Texture* canvas_ = nullptr;  // else the whole output as last drawn
   int canvasW_ = 0, canvasH_ = 0;
+  float scale_ = 1;  // of the last draw's canvas
   bool full_ = true;
   Repaint repaint_;  // what the canvas shows, as the screen sees it
   Stats stats_;

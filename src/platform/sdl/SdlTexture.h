@@ -2,6 +2,7 @@
 // texture), with what the repaint needs to know of it and when it was last drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,6 +22,17 @@ struct SdlTexture {
   bool opaque = false;    // every pixel has full alpha
   std::vector<Rect> ink;  // a sparse picture's parts with pixels, in its own pixels
   uint64_t lastUsed = 0;
+  // A software renderer would scale a picture at every draw: there it keeps the decoded
+  // picture instead of `tex`, and draws a copy made at each size it is drawn at.
+  SDL_Surface* source = nullptr;
+  struct Sized {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  std::vector<Sized> sized;
+
+  bool drawable() const { return tex || source; }
 };
 
 // Textures by key; the renderer releases the least recently drawn over its budget.
@@ -30,7 +42,11 @@ using SdlTextures = std::map<std::string, SdlTexture>;
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s);
 // Tints the texture by the colour, alpha included.
 void tint(SDL_Texture* t, const Color& c);
-// Destroys every texture and empties the map.
+// The memory the entry holds: its texture or decoded picture and its sized copies.
+size_t bytesOf(const SdlTexture& e);
+// Frees all the entry holds.
+void release(SdlTexture& e);
+// Releases every entry and empties the map.
 void destroyAll(SdlTextures& textures);
 
 }  // namespace eng::sdl
