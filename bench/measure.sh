@@ -183,9 +183,11 @@ clicks() {  # prog settle winname env... -- cmd...   (click points computed from
   local x y w h pts
   read -r x y w h < <(winpos "$wname") || { log "$prog: no window"; stop_pid "$pid"; return; }
   if [[ $prog == game ]]; then
-    # the rooms' right arrow, canvas (1015,1175) of 1080x1920: round the four rooms, so the
-    # first three clicks are first visits (rooms 2, 3, 4) and the rest repeat visits
-    pts="$((x + 1015 * w / 1080)) $((y + 1175 * h / 1920))"
+    # the rooms' right arrow (ARROW, canvas pixels): round the four rooms, so the first three
+    # clicks are first visits (rooms 2, 3, 4) and the rest repeat visits. The canvas is fitted
+    # as the game fits it: 1080 wide and room for 2160 high, centred across the window.
+    pts=$(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" -v ax="${ARROW% *}" -v ay="${ARROW#* }" \
+      'BEGIN {s = w / 1080 < h / 2160 ? w / 1080 : h / 2160; printf "%d %d", x + (w - 1080 * s) / 2 + ax * s, y + ay * s}')
   else
     pts="$((x + w / 2)) $((y + h / 2))"
   fi
@@ -200,8 +202,16 @@ clicks() {  # prog settle winname env... -- cmd...   (click points computed from
   stop_pid "$pid"
   rec click "$prog" "$plog" "$OUT/click-$prog.txt" "$((n1 - n0))" "$s0" "$s1"
 }
+# The canvas point the game's clicks aim at, checked headless first: a moved arrow would
+# leave every click on nothing.
+ARROW="936 1165"
+arrow_ok() {
+  printf 'clear store\nlaunch GameScene\nuntil-view room1\ntap-at %s\nexpect view room2\n' "$ARROW" >"$OUT/arrow.play"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$GAME" play "$OUT/arrow.play" --save-dir "$OUT/save-arrow" >"$OUT/arrow.txt" 2>&1
+}
 latency() {
   local frames=$(( (CLICKS * 13 / 10 + 15) * 10 ))
+  arrow_ok || { log "clicks: canvas $ARROW does not reach room 1's right arrow (see $OUT/arrow.txt)"; return 1; }
   clicks baseline-sdl 3 '"baseline-sdl"' -- $(b_cmd "--frames=$frames")
   peer && clicks peer-godot 4 '"peer-godot' -- $(g_cmd "--frames=$frames" --click-redraw)
   rm -rf "$OUT/save-c"; clicks game 3 'Fir Tree Fairies' -- $(f_cmd "$OUT/save-c" GameScene)
