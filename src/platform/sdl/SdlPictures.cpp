@@ -117,6 +117,28 @@ void decodeAll(std::vector<Decoded>& files) {
 
 constexpr size_t kAheadBudget = 64 * kMB;  // decoded pictures waiting to be drawn
 
+// A texture of the picture stretched to w × h as the software renderer stretches it at a
+// draw, so that it looks the same; made straight in the texture's memory.
+SDL_Texture* stretched(SDL_Renderer* r, SDL_Surface* s, int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(r, s->format->format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, s->format->format);
+  const bool made = into && SDL_SoftStretchLinear(s, nullptr, into, nullptr) == 0;
+  SDL_FreeSurface(into);
+  SDL_UnlockTexture(t);
+  if (!made) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
 }  // namespace
 
 struct SdlPictures::Ahead {
@@ -291,11 +313,7 @@ SDL_Texture* SdlPictures::sizedTexture(SdlTexture& e, int w, int h) {
     SDL_DestroyTexture(s.tex);
     return true;
   });
-  SDL_Surface* copy = w == e.w && h == e.h ? e.source : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, e.source->format->format);
-  // Stretched as the renderer would stretch it at the draw, so that it looks the same.
-  const bool made = copy && (copy == e.source || SDL_SoftStretchLinear(e.source, nullptr, copy, nullptr) == 0);
-  SDL_Texture* t = made ? makeTexture(r_, copy) : nullptr;
-  if (copy != e.source) SDL_FreeSurface(copy);
+  SDL_Texture* t = w == e.w && h == e.h ? makeTexture(r_, e.source) : stretched(r_, e.source, w, h);
   if (t) e.sized.push_back({t, w, h, clock_});
   return t;
 }
