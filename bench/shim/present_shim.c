@@ -7,7 +7,8 @@
 //   PRESENT_EXIT_AFTER_IMG=SUBSTR   _exit(0) right after the first present that draws the
 //                           picture of an IMG_Load whose path contains SUBSTR (e.g. "title"),
 //                           made into a texture by SDL_CreateTextureFromSurface (after an
-//                           SDL_ConvertSurfaceFormat or not)
+//                           SDL_ConvertSurfaceFormat or not), or stretched by
+//                           SDL_SoftStretchLinear into the pixels of the texture locked last
 //   PRESENT_EXIT_UNCOVERED=1  with PRESENT_EXIT_AFTER_IMG: wait for the first such present
 //                           that draws no fade cover (see maxcover_a)
 //   PRESENT_EXIT_CODE=C     exit status for the above (default 0)
@@ -164,6 +165,19 @@ void* SDL_CreateTextureFromSurface(void* r, void* s) {
   void* t = real_SDL_CreateTextureFromSurface(r, s);
   if (s && s == img_surface) img_texture = t;
   return t;
+}
+// A texture filled through SDL_LockTexture: the watched picture stretched into it is drawn
+// when the texture is.
+static void* locked_texture;
+int SDL_LockTexture(void* t, const Rect* rc, void** px, int* pitch) {
+  REAL(int, SDL_LockTexture, (void*, const Rect*, void**, int*));
+  locked_texture = t;
+  return real_SDL_LockTexture(t, rc, px, pitch);
+}
+int SDL_SoftStretchLinear(void* src, const Rect* sr, void* dst, const Rect* dr) {
+  REAL(int, SDL_SoftStretchLinear, (void*, const Rect*, void*, const Rect*));
+  if (src && src == img_surface && locked_texture) img_texture = locked_texture;
+  return real_SDL_SoftStretchLinear(src, sr, dst, dr);
 }
 void* SDL_CreateTexture(void* r, uint32_t f, int a, int w, int h) { REAL(void*, SDL_CreateTexture, (void*, uint32_t, int, int, int)); ++n_texnew; return real_SDL_CreateTexture(r, f, a, w, h); }
 int SDL_UpdateTexture(void* t, const Rect* rc, const void* px, int pitch) { REAL(int, SDL_UpdateTexture, (void*, const Rect*, const void*, int)); ++n_texupd; return real_SDL_UpdateTexture(t, rc, px, pitch); }
