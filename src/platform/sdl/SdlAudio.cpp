@@ -25,10 +25,10 @@ SdlAudio::SdlAudio(std::string assetRoot) : root_(std::move(assetRoot)) {
     return;
   }
   Mix_Init(MIX_INIT_OGG);
+  // The subsystem stays up until SDL_Quit: shutting it down here waits for its device
+  // thread to wake, which held the first frame back by about 100 ms.
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     logLine(eng::Channel::Audio, std::string("no audio device, running silent: ") + Mix_GetError(), false);
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
