@@ -103,7 +103,8 @@ class SdlApp {
         rt_(RuntimeOptions{o.assetRoot, o.storePath.empty() ? defaultStorePath(host) : o.storePath}, audio, host),
         pacer_(rt_),
         router_(rt_),
-        pause_(rt_, audio) {}
+        pause_(rt_, audio),
+        audio_(audio) {}
 
   // A lost display connection ends the process from inside the display library (exit):
   // the quit steps still run, from an exit hook.
@@ -133,6 +134,7 @@ class SdlApp {
       if (pacer_.due(now)) pacer_.nextSlot(now);
       still_ = rt_.idle();
       stillAt_ = now;
+      if (still_) audio_.releaseIfSilent();
     }
   }
 
@@ -283,6 +285,7 @@ class SdlApp {
   FramePacer pacer_;
   PointerRouter router_;
   PauseSwitch pause_;
+  SdlAudio& audio_;
   bool running_ = true, dirty_ = true, vsync_ = false;
   bool input_ = false;    // a pointer or key event came in since the last wait began
   bool pressed_ = false;  // a press or a drag came in since the last wait began

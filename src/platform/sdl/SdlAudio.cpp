@@ -25,8 +25,7 @@ SdlAudio::SdlAudio(std::string assetRoot) : root_(std::move(assetRoot)) {
     return;
   }
   Mix_Init(MIX_INIT_OGG);
-  // The subsystem stays up until SDL_Quit: shutting it down here waits for its device
-  // thread to wake, which held the first frame back by about 100 ms.
+  up_ = true;
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     logLine(eng::Channel::Audio, std::string("no audio device, running silent: ") + Mix_GetError(), false);
     return;
@@ -38,7 +37,15 @@ SdlAudio::SdlAudio(std::string assetRoot) : root_(std::move(assetRoot)) {
     logLine(eng::Channel::Audio, "audio driver \"dummy\": running silent", false);
 }
 
+void SdlAudio::releaseIfSilent() {
+  if (open_ || !up_) return;
+  up_ = false;
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 SdlAudio::~SdlAudio() {
+  releaseIfSilent();
   if (!open_) return;
   Mix_HaltMusic();
   Mix_HaltChannel(-1);

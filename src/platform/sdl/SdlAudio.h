@@ -32,6 +32,11 @@ class SdlAudio : public AudioOut {
   // No device: nothing is heard, but the music source still reads as playing until stopped.
   bool silent() const { return !open_; }
   void pauseAll(bool paused) override;
+  // With no device, shuts the sound system down for good: it keeps a thread that looks
+  // for devices ten times a second, and shutting it down waits for that thread (up to
+  // 0.1 s), so the loop calls this once the game first stands still, not before the
+  // first frame.
+  void releaseIfSilent();
 
  private:
   struct Channel {
@@ -45,6 +50,7 @@ class SdlAudio : public AudioOut {
 
   std::string root_;
   bool open_ = false;
+  bool up_ = false;  // the sound system is running (with or without a device)
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, Mix_Music*> musics_;
   std::set<std::string> reported_;
