@@ -10,7 +10,9 @@
 //  4. Store: where the save store lives, a file (PrefStore's own) or a StoreMedium.
 //  5. Frame loop, with platform/driver.h: frames at the game's rate (FramePacer) and in
 //     step with the display when the game asks (vsync); a frame drawn only when its list
-//     changed (Runtime::drawChanged).
+//     changed (Runtime::drawChanged); no frames while the game stands still
+//     (Runtime::idle) until an input, the back end's news or the next timed call
+//     (Runtime::untilDue), the time stood counted for what waits (Runtime::passStill).
 //  6. Input: pointers through PointerRouter (one press at a time, none in the bars), keys
 //     (Escape, the back gesture) through Runtime::keyDown and keyUp.
 //  7. Life cycle: the first scene (Runtime::start), pausing in the background

@@ -11,8 +11,9 @@
 //  6. input: the caller's taps and keys, straight to the runtime in canvas pixels;
 //  7. life cycle: start(), pause(), quit().
 // It lacks pictures (nothing is rasterised; `firtree shot` takes them through
-// platform/picture.h), vsync, decoding ahead (nothing to act on) and pointer routing
-// (there are no bars and one pointer).
+// platform/picture.h), vsync, decoding ahead (nothing to act on), pointer routing
+// (there are no bars and one pointer) and sleeping while the game stands still (its
+// callers ask for every frame).
 #pragma once
 
 #include <string>
