@@ -41,7 +41,9 @@ SCREENSHOT_SIZE = (540, 960)
 
 
 def copy_if_newer(src: Path, dst: Path, copy=shutil.copy2) -> None:
-    if dst.exists() and dst.stat().st_mtime >= src.stat().st_mtime:
+    """A file rewritten on the way (`copy`) is also made again when this script is newer."""
+    made = max(src.stat().st_mtime, 0 if copy is shutil.copy2 else Path(__file__).stat().st_mtime)
+    if dst.exists() and dst.stat().st_mtime >= made:
         return
     dst.parent.mkdir(parents=True, exist_ok=True)
     copy(src, dst)
@@ -58,7 +60,6 @@ def stretched_svg(src: Path, dst: Path) -> None:
     if "preserveAspectRatio" not in root.group(0):
         text = f'{text[: root.start()]}<svg preserveAspectRatio="none"{text[root.start() + 4 :]}'
     dst.write_text(text, encoding="utf-8")
-    shutil.copystat(src, dst)
 
 
 def stage_data(assets: Path, built: Path, data: Path, sounds: Path) -> None:
