@@ -11,6 +11,15 @@ namespace play {
 
 namespace {
 
+// An expectation of one of two words: `yes` when `holds`, else `no`.
+Fault expectEither(const std::string& what, const std::string& want, const std::string& yes, const std::string& no,
+                   bool holds) {
+  if (want != yes && want != no) return fail(yes + " or " + no, inQuotes(want));
+  const std::string& got = holds ? yes : no;
+  if (got == want) return {};
+  return fail(what + " " + want, got);
+}
+
 std::string normalizeList(const std::string& s) {
   std::istringstream in(s);
   std::string word, out;
@@ -105,19 +114,11 @@ Fault Session::expectUrl(const Args& a) {
 }
 
 Fault Session::expectAd(const Args& a) {
-  const std::string& want = a[0].text;
-  if (want != "showing" && want != "hidden") return fail("showing or hidden", inQuotes(want));
-  const std::string got = rt().adSim().showing() ? "showing" : "hidden";
-  if (got == want) return {};
-  return fail("ad " + want, got);
+  return expectEither("ad", a[0].text, "showing", "hidden", rt().adSim().showing());
 }
 
 Fault Session::expectBanner(const Args& a) {
-  const std::string& want = a[0].text;
-  if (want != "shown" && want != "none") return fail("shown or none", inQuotes(want));
-  const std::string got = rt().adSim().banner() ? "shown" : "none";
-  if (got == want) return {};
-  return fail("banner " + want, got);
+  return expectEither("banner", a[0].text, "shown", "none", rt().adSim().banner() != nullptr);
 }
 
 Fault Session::adWatch(const Args&) {
