@@ -18,6 +18,21 @@ void FramePacer::nextSlot(double now) {
   next_ = next_ + period() < now ? now + period() : next_ + period();
 }
 
+bool FramePacer::settle(double now) {
+  still_ = rt_.idle();
+  stillAt_ = now;
+  return still_;
+}
+
+double FramePacer::dueAt() const { return stillAt_ + rt_.untilDue(); }
+
+void FramePacer::wake(double last, double next) {
+  still_ = false;
+  rt_.passStill(std::max(0.0, last - stillAt_));
+  last_ = last;
+  next_ = next;
+}
+
 bool FramePacer::vsync() const { return rt_.vSyncCount > 0; }
 
 bool PointerRouter::route(PointerPhase phase, int64_t pointer, float x, float y, const Letterbox& box) {

@@ -2,6 +2,7 @@
 // where a pointer event goes, and pausing. Times are seconds on the back end's own clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/backend.h"
@@ -16,10 +17,11 @@ inline constexpr int kDefaultFps = 60;            // until the game sets its own
 
 // Frame slots at the rate the game set (Application::SetTargetFrameRate): the next one is
 // a period after the last, or a period from now when the loop fell behind, so a late
-// frame brings no burst of frames after it. A loop sleeps until nextDue().
+// frame brings no burst of frames after it. A loop sleeps until nextDue(), or while the
+// game stands still (still()) until an input, the back end's news or dueAt().
 class FramePacer {
  public:
-  explicit FramePacer(const Runtime& rt) : rt_(rt) {}
+  explicit FramePacer(Runtime& rt) : rt_(rt) {}
 
   // The slots start afresh from `now` (at the start and after a pause).
   void restart(double now) { last_ = next_ = now; }
@@ -31,19 +33,30 @@ class FramePacer {
   float frameTime(double now);
   // After the frame of a due slot ran at `now`: the next slot.
   void nextSlot(double now);
-  // Frames go on after the game stood still (Runtime::idle): the next one counts its time
-  // from `last` and comes at `next`.
-  void wake(double last, double next) {
-    last_ = last;
-    next_ = next;
-  }
   double period() const;
+
+  // After a frame ran at `now`: true when the game stands still from here (Runtime::idle)
+  // and the loop runs no frames until it wakes.
+  bool settle(double now);
+  bool still() const { return still_; }
+  // While standing still: when the next timed call is due.
+  double dueAt() const;
+  // Frames go on after the game stood still: the time stood until `last` counts for what
+  // waits on a clock (Runtime::passStill), the next frame counts from `last` and comes at
+  // `next`.
+  void wake(double last, double next);
+  // For news or a due call: the next frame at once, a period long at most.
+  void wakeNow(double now) { wake(std::max(stillAt_, now - period()), now); }
+  // In the background: the time there counts for nothing.
+  void forgetStill() { still_ = false; }
   // Whether the game asked for frames in step with the display (QualitySettings).
   bool vsync() const;
 
  private:
-  const Runtime& rt_;
+  Runtime& rt_;
   double last_ = 0, next_ = 0;
+  bool still_ = false;
+  double stillAt_ = 0;  // the last frame's time, while standing still
 };
 
 enum class PointerPhase { Down, Move, Up };

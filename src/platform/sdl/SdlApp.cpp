@@ -121,20 +121,20 @@ class SdlApp {
       waitEvents();
       if (quitSignal) quit();
       const double now = seconds();
-      if (still_ && (input_ || pressed_ || dirty_)) stir(now, now + pacer_.period());
-      if (still_ && now >= wakeAt()) stir(std::max(stillAt_, now - pacer_.period()), now);
-      if (!running_ || pause_.paused() || still_ || (!pacer_.due(now) && !input_)) {
+      // After standing still a press waits a period for its slot; a release or a key is
+      // answered at once all the same.
+      if (pacer_.still() && (input_ || pressed_ || dirty_)) pacer_.wake(now, now + pacer_.period());
+      if (pacer_.still() && now >= pacer_.dueAt()) pacer_.wakeNow(now);
+      if (!running_ || pause_.paused() || pacer_.still() || (!pacer_.due(now) && !input_)) {
         if (pause_.paused()) pacer_.restart(now);
-        if (still_) renderer_.uploadAhead();
+        if (pacer_.still()) renderer_.uploadAhead();
         continue;
       }
       // A release is answered at once, in a frame of its own length; the frame slots go on
       // as they were.
       frame(pacer_.frameTime(now));
       if (pacer_.due(now)) pacer_.nextSlot(now);
-      still_ = rt_.idle();
-      stillAt_ = now;
-      if (still_) audio_.releaseIfSilent();
+      if (pacer_.settle(now)) audio_.releaseIfSilent();
     }
   }
 
@@ -171,24 +171,12 @@ class SdlApp {
     SDL_RenderSetVSync(sr_, on ? 1 : 0);
   }
 
-  // Frames again after the game stood still: the time stood until `last` counts for what
-  // waits on a clock, the next frame the rest; it comes at `next` (a press waits a period
-  // for its slot, a release or a key is answered at once all the same).
-  void stir(double last, double next) {
-    still_ = false;
-    rt_.passStill(std::max(0.0, last - stillAt_));
-    pacer_.wake(last, next);
-  }
-
-  // While standing still: when the next timed call is due, which the frame then runs.
-  double wakeAt() const { return stillAt_ + rt_.untilDue(); }
-
   // Sleeps until the next frame is due or an event comes; while paused or standing still,
   // until an event or a short while, so that a quit signal is seen.
   void waitEvents() {
     SDL_Event e;
     constexpr int kQuietWaitMs = 250;
-    const double until = still_ ? wakeAt() : pacer_.nextDue();
+    const double until = pacer_.still() ? pacer_.dueAt() : pacer_.nextDue();
     const double ms = std::ceil((until - seconds()) * 1000);
     const int wait = pause_.paused() ? kQuietWaitMs : static_cast<int>(std::clamp(ms, 0.0, double{kQuietWaitMs}));
     if (!SDL_WaitEventTimeout(&e, wait)) return;
@@ -269,7 +257,7 @@ class SdlApp {
   void setPaused(bool paused) {
     if (!pause_.set(paused)) return;
     dirty_ = true;
-    still_ = false;
+    pacer_.forgetStill();
   }
 
   void quit() {
@@ -289,8 +277,6 @@ class SdlApp {
   bool running_ = true, dirty_ = true, vsync_ = false;
   bool input_ = false;    // a pointer or key event came in since the last wait began
   bool pressed_ = false;  // a press or a drag came in since the last wait began
-  bool still_ = false;    // the game stands still (Runtime::idle): no frames until news
-  double stillAt_ = 0;    // since the last frame
 };
 
 SdlApp* SdlApp::running = nullptr;

@@ -34,9 +34,9 @@ void WebApp::run(const std::string& scene) {
 void WebApp::schedule(double now) {
   if (pause_.paused() || timer_ != 0 || frameAsked_) return;
   if (dirty_) return askFrame();
-  if (still_) {
+  if (pacer_.still()) {
     // Until the next timed call is due, which the frame then runs.
-    const double dueMs = std::ceil(rt_.untilDue() * 1000) + 1;
+    const double dueMs = std::ceil(std::max(0.0, pacer_.dueAt() - now) * 1000) + 1;
     timer_ = emscripten_set_timeout(&WebApp::wake, std::min(dueMs, kStillCheckMs), this);
     return;
   }
@@ -54,27 +54,22 @@ void WebApp::askFrame() {
 // An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
   const double now = emscripten_get_now() / 1000;
-  if (still_) stir(now, now);
+  if (pacer_.still()) pacer_.wake(now, now);
   pacer_.bringForward(now);
-  if (timer_ != 0) emscripten_clear_timeout(timer_);
-  timer_ = 0;
+  clearTimer();
   if (!frameAsked_ && !pause_.paused()) askFrame();
 }
 
-// Frames again after the game stood still: the time stood until `last` counts for what
-// waits on a clock, the next frame the rest; it comes at `next`.
-void WebApp::stir(double last, double next) {
-  still_ = false;
-  rt_.passStill(std::max(0.0, last - stillAt_));
-  pacer_.wake(last, next);
+void WebApp::clearTimer() {
   if (timer_ != 0) emscripten_clear_timeout(timer_);
   timer_ = 0;
 }
 
 void WebApp::rouse() {
-  if (!still_ || pause_.paused()) return;
+  if (!pacer_.still() || pause_.paused()) return;
   const double now = emscripten_get_now() / 1000;
-  stir(std::max(stillAt_, now - pacer_.period()), now);
+  pacer_.wakeNow(now);
+  clearTimer();
   schedule(now);
 }
 
@@ -82,7 +77,7 @@ void WebApp::wake(void* self) {
   auto* app = static_cast<WebApp*>(self);
   app->timer_ = 0;
   const double now = emscripten_get_now() / 1000;
-  if (app->still_) app->stir(std::max(app->stillAt_, now - app->pacer_.period()), now);
+  if (app->pacer_.still()) app->pacer_.wakeNow(now);
   app->logic(now);
   app->schedule(now);
   // With nothing to paint, this frame's saves need not wait.
@@ -113,8 +108,7 @@ void WebApp::logic(double now) {
   rt_.frame(pacer_.frameTime(now));
   pacer_.nextSlot(now);
   dirty_ = dirty_ || rt_.drawChanged();
-  still_ = rt_.idle();
-  stillAt_ = now;
+  pacer_.settle(now);
 }
 
 void WebApp::paint() {
@@ -139,9 +133,10 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
   // the finger is still down then.
   if (!router_.route(phase, 0, x, y, letterbox())) return;
   if (phase == PointerPhase::Up) return soon();
-  if (!still_) return;
+  if (!pacer_.still()) return;
   const double now = emscripten_get_now() / 1000;
-  stir(now, now + pacer_.period());
+  pacer_.wake(now, now + pacer_.period());
+  clearTimer();
   schedule(now);
 }
 
@@ -158,7 +153,7 @@ void WebApp::setVisible(bool visible) {
   // A page going away may never run another task.
   if (!visible) store_.startWrites(true);
   fresh_ = dirty_ = true;
-  still_ = false;  // time hidden counts for nothing
+  pacer_.forgetStill();  // time hidden counts for nothing
   canvas_.invalidate();
   if (visible) soon();
 }

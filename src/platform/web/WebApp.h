@@ -58,7 +58,7 @@ class WebApp {
   void soon();
   void logic(double now);
   void paint();
-  void stir(double last, double next);
+  void clearTimer();
 
   WebHost host_;
   WebAudio audio_;
@@ -72,8 +72,6 @@ class WebApp {
   bool frameAsked_ = false;  // an animation frame is on its way
   bool fresh_ = true;        // the frame slots start at the next frame
   bool dirty_ = true;        // something to paint
-  bool still_ = false;       // the game stands still: no frames until an input or news
-  double stillAt_ = 0;       // since the last frame
 };
 
 }  // namespace eng::web
