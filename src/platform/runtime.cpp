@@ -518,7 +518,7 @@ void Runtime::frame(float dt) {
   draw();
   endOfFrame();
   flushStore();
-  idle_ = !input && !marked_ && !drawChanged_ && nothingDue();
+  idle_ = !input && !marked_ && !drawChanged_ && nothingToDo();
 }
 
 double Runtime::untilDue() const {
@@ -534,7 +534,7 @@ void Runtime::passStill(double seconds) {
   for (auto& r : routines_) r->routine.pass(static_cast<float>(seconds));
 }
 
-bool Runtime::nothingDue() const {
+bool Runtime::nothingToDo() const {
   if (animating_ || !held_.empty() || !pressed_.expired()) return false;
   if (!pendingScene_.empty() || ads_->ticking()) return false;
   bool ticking = false;

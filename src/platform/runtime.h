@@ -156,7 +156,7 @@ class Runtime {
   void runAnimators();
   void draw();
   void endOfFrame();
-  bool nothingDue() const;
+  bool nothingToDo() const;
   void flushStore();
   void awakeTree(GameObject& o);
   void destroyNow(const std::shared_ptr<GameObject>& o);
