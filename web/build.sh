@@ -16,7 +16,8 @@ if [ ! -d "$EM_CACHE" ]; then
   cp -r /usr/share/emscripten/cache "$EM_CACHE.tmp"
   mv "$EM_CACHE.tmp" "$EM_CACHE"
 fi
-if [ ! -f "$out/build.ninja" ] || [ $# -gt 0 ]; then
+# The presets are read only when configuring: a changed one configures again.
+if [ ! -f "$out/build.ninja" ] || [ $# -gt 0 ] || [ CMakePresets.json -nt "$out/build.ninja" ]; then
   cmake --preset web "$@" >/dev/null
 fi
 cmake --build "$out" -j "$(nproc)"
