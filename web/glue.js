@@ -140,28 +140,41 @@ const FT = {
     return FT.sizes.get(name) || [];
   },
 
-  // The pictures of the views the shown one leads to, decoded ahead one at a time while the
-  // page is idle and drawn into their bitmaps at the sizes they are shown at (`scale` output
-  // pixels a canvas unit, as now), so that no frame of a tap waits for them.
+  // The pictures of the views the shown one leads to, decoded ahead one at a time and drawn
+  // into their bitmaps at the sizes they are shown at (`scale` output pixels a canvas unit,
+  // as now), so that no frame of a tap waits for them. Each step waits until the player has
+  // left the page alone for a moment: decoding a picture is a long task on a phone, and one
+  // that starts as a finger comes down delays the answer to that tap.
   ahead: [], // the first is on its way
   aheadScale: 1,
   prefetch(names, scale) {
     const idle = FT.ahead.length === 0;
     FT.aheadScale = scale;
     for (const n of names) if (!FT.images.has(n) && !FT.ahead.includes(n)) FT.ahead.push(n);
-    if (idle && FT.ahead.length) FT.whenIdle(FT.drawAhead);
+    if (idle && FT.ahead.length) FT.drawAhead();
   },
   drawAhead() {
-    const name = FT.ahead[0], p = FT.image(name);
-    p.ready.then(() => FT.whenIdle(() => {
-      // The size the canvas computes, in single precision as it does.
-      const out = (v) => Math.fround(v * FT.aheadScale);
-      if (p.svg) for (const [w, h] of FT.pictureSizes(name)) FT.bitmap(name, p.img, out(w), out(h));
-      FT.ahead.shift();
-      if (FT.ahead.length) FT.drawAhead();
-    }));
+    FT.whenQuiet(() => {
+      const name = FT.ahead[0], p = FT.image(name);
+      p.ready.then(() => FT.whenQuiet(() => {
+        // The size the canvas computes, in single precision as it does.
+        const out = (v) => Math.fround(v * FT.aheadScale);
+        if (p.svg) for (const [w, h] of FT.pictureSizes(name)) FT.bitmap(name, p.img, out(w), out(h));
+        FT.ahead.shift();
+        if (FT.ahead.length) FT.drawAhead();
+      }));
+    });
   },
-  whenIdle: (fn) => (window.requestIdleCallback || ((f) => setTimeout(f, 50)))(fn),
+  // A page that paints nothing may get no idle period at all (Chromium): not later than 50 ms.
+  whenIdle: (fn) => (window.requestIdleCallback ? requestIdleCallback(fn, { timeout: 50 }) : setTimeout(fn, 50)),
+  // Once the page is idle and no input came for `quietMs`.
+  quietMs: 400,
+  lastInput: -Infinity,
+  whenQuiet(fn) {
+    const wait = FT.lastInput + FT.quietMs - performance.now();
+    if (wait > 0) return void setTimeout(() => FT.whenQuiet(fn), wait);
+    FT.whenIdle(() => (FT.lastInput + FT.quietMs > performance.now() ? FT.whenQuiet(fn) : fn()));
+  },
 
   rgba(r, g, b, a) {
     const k = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
@@ -542,6 +555,8 @@ const FT = {
   listen() {
     const c = FT.canvas;
     let pointerId = null;
+    for (const type of ["pointerdown", "pointermove", "pointerup", "keydown"])
+      window.addEventListener(type, () => (FT.lastInput = performance.now()), { capture: true, passive: true });
     const at = (e) => {
       const r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
       return [(e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr];

@@ -1,5 +1,6 @@
 // A tap's frame only answers the tap: what can be made before it (the sound's context, the
-// bitmaps of the pictures of the views the shown one leads to) was made while the page was idle.
+// bitmaps of the pictures of the views the shown one leads to) was made while the page was idle,
+// and none of it starts while the player is tapping.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { eachEngine, errorsOf, openPage, phone, tap, untilView } from "./browser.mjs";
@@ -39,6 +40,36 @@ await eachEngine((env) => {
     assert.ok(await page.evaluate(() => FT.audio.ctx === window.ctxAhead), "the tap made a new sound context");
     if (audible) await page.waitForFunction(() => FT.audio.ctx.state === "running", null, { polling: 50 });
     assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "what is shown is the frame painted whole");
+    assert.deepEqual(await errorsOf(page), []);
+    await context.close();
+  });
+
+  test("pictures are fetched ahead only once the player has left the page alone", async () => {
+    const context = await env.browser.newContext(phone);
+    const page = await openPage(context);
+    await page.goto(`${env.server.url}?scene=GameScene`);
+    await untilView(page, "room1", 20000);
+    await page.waitForFunction(() => FT.images.has("art/room2/bg") && FT.ahead.length === 0, null,
+      { polling: 50, timeout: 30000 });
+    // Each picture fetched ahead, and how long after the last input it started.
+    await page.evaluate(() => {
+      window.lastEvent = -Infinity;
+      window.fetchedAfter = [];
+      for (const type of ["pointerdown", "pointerup"])
+        window.addEventListener(type, (e) => (window.lastEvent = e.timeStamp), true);
+      const image = FT.image;
+      FT.image = (name) => {
+        if (!FT.images.has(name) && name === FT.ahead[0]) window.fetchedAfter.push(performance.now() - window.lastEvent);
+        return image(name);
+      };
+    });
+    await tap(page, "Gotoroom2"); // room 2 leads to views not seen yet
+    await untilView(page, "room2");
+    await page.waitForFunction(() => FT.ahead.length === 0, null, { polling: 50, timeout: 30000 });
+    const after = await page.evaluate(() => window.fetchedAfter);
+    assert.ok(after.length > 0, "room 2's next views had no pictures to fetch ahead");
+    const quiet = await page.evaluate(() => FT.quietMs);
+    assert.ok(after.every((ms) => ms >= quiet), `fetched ahead ${Math.min(...after).toFixed(0)} ms after a tap`);
     assert.deepEqual(await errorsOf(page), []);
     await context.close();
   });
