@@ -204,8 +204,11 @@ const FT = {
         img.onload = () => {
           p.img = img;
           p.svg = type === "image/svg+xml";
-          FT.decoded.push(name);
-          FT.wake();
+          // Only a picture the canvas wanted before it came needs a repaint (and a frame).
+          if (p.wanted) {
+            FT.decoded.push(name);
+            FT.wake();
+          }
           done();
         };
         img.onerror = () => {
@@ -278,7 +281,10 @@ const FT = {
 
   picture(name, x, y, w, h, r, g, b, a) {
     const p = FT.image(name);
-    if (!p.img) return;
+    if (!p.img) {
+      p.wanted = true;
+      return;
+    }
     const ctx = FT.ctx;
     ctx.globalAlpha = Math.min(1, a);
     const plain = r >= 1 && g >= 1 && b >= 1;
