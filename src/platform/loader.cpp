@@ -81,10 +81,13 @@ TemplatePtr Loader::load(const std::string& name, bool logProblems) {
       for (auto& p : problems) logLine(Channel::Scene, "scene data refused: " + p.text());
     return nullptr;
   }
+  t->plan = scenefile::makePlan(*t);
   cache_[name] = t;
   return t;
 }
 
-std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t) const { return scenefile::buildTree(t); }
+std::vector<std::shared_ptr<GameObject>> Loader::build(const Template& t) const {
+  return scenefile::buildFrom(t.plan ? *t.plan : *scenefile::makePlan(t));
+}
 
 }  // namespace eng

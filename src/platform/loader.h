@@ -23,11 +23,16 @@ struct Problem {
   std::string text() const;  // "FILE: PATH: KEY: MESSAGE"
 };
 
+namespace scenefile {
+struct BuildPlan;
+}
+
 struct Template {
   std::string name;    // resource name, "gameScenes/room1"
   std::string file;    // file path, for messages
   bool scene = false;  // a scene file: its children are root objects
   nlohmann::json root; // checked, with every "template" include expanded
+  std::shared_ptr<const scenefile::BuildPlan> plan = nullptr;  // what building it takes, read from root once
 };
 
 class Loader {

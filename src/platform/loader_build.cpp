@@ -1,6 +1,8 @@
 #include "platform/loader_build.h"
 
+#include <functional>
 #include <map>
+#include <string>
 
 #include "platform/loader_json.h"
 #include "platform/registry.h"
@@ -13,121 +15,193 @@ namespace {
 template <class T>
 using As = std::type_identity<T>;
 
-struct Built {
-  std::map<std::string, std::shared_ptr<GameObject>> byPath;
-  struct Pending {
-    std::shared_ptr<Component> component;
-    const json* data;
-    std::string base;  // the path that the component's paths start from
-  };
-  std::vector<Pending> components;
+// The objects of one build, in tree order.
+using Made = std::vector<std::shared_ptr<GameObject>>;
+
+// A field value as the plan holds it: most are the value itself.
+template <class T>
+struct Planned {
+  T value;
+  T get(const Made&) const { return value; }
 };
 
-std::shared_ptr<GameObject> buildObject(const json& o, const std::string& path, std::string base, Built& b) {
-  if (o.contains("$include")) base = path;
-  auto obj = std::make_shared<GameObject>();
-  obj->name = o.value("name", std::string());
-  obj->tag = o.value("tag", std::string());
-  obj->setActiveRaw(o.value("active", true));
-  obj->layer = o.value("layer", -1);
-  if (o.contains("anchor")) obj->anchor = anchorOf(o["anchor"]);
-  if (o.contains("rect")) {
-    auto& r = o["rect"];
-    obj->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
-  } else {
-    obj->rect = {0, 0, kCanvasWidth, kCanvasHeight};
-  }
-  if (o.contains("scale")) obj->scale = {o["scale"][0].get<float>(), o["scale"][1].get<float>()};
-  b.byPath.emplace(path, obj);
-  static const json none = json::array();
-  for (auto& c : o.contains("components") ? o["components"] : none) {
-    const ClassInfo* info = Registry::get().find(c["type"].get<std::string>());
-    auto comp = info->create();
-    obj->addComponent(comp);
-    b.components.push_back({comp, &c, base});
-  }
-  for (auto& c : o.contains("children") ? o["children"] : none)
-    obj->addChild(buildObject(c, joinPath(path, c["name"].get<std::string>()), base, b));
-  return obj;
-}
+// An object by its place in tree order; -1 for a path that names none.
+template <>
+struct Planned<Obj> {
+  int at = -1;
+  Obj get(const Made& made) const { return at < 0 ? Obj() : Obj(made[at]); }
+};
 
-// Sets a component's fields from its checked data.
-class Assigner {
+template <>
+struct Planned<RefBase> {
+  int at = -1;
+  std::string type;  // the object's first component of this type
+  RefBase get(const Made& made) const { return RefBase(at < 0 ? nullptr : made[at]->findByType(type)); }
+};
+
+struct PlannedBinding {
+  Planned<Obj> target;
+  std::string component;
+  std::string handler;
+  Arg arg;
+  bool objectArg = false;  // the argument is the object argObject
+  Planned<Obj> argObject;
+  Binding get(const Made& made) const {
+    return {target.get(made), component, handler, objectArg ? Arg(argObject.get(made)) : arg};
+  }
+};
+
+template <>
+struct Planned<Bindings> {
+  std::vector<PlannedBinding> items;
+  Bindings get(const Made& made) const {
+    Bindings out;
+    for (auto& b : items) out.push_back(b.get(made));
+    return out;
+  }
+};
+
+}  // namespace
+
+struct BuildPlan {
+  struct Object {
+    std::string name;
+    std::string tag;
+    bool active = true;
+    int layer = -1;
+    Anchor anchor = Anchor::None;
+    Rect rect{0, 0, kCanvasWidth, kCanvasHeight};
+    Vec2 scale{1, 1};
+    int parent = -1;  // its place in tree order; -1 for a root
+    std::vector<const ClassInfo*> components;
+  };
+  struct FieldWrite {
+    int object;
+    int component;  // its place among the object's components
+    std::function<void(Component&, const Made&)> write;
+  };
+  std::vector<Object> objects;     // in tree order
+  std::vector<FieldWrite> writes;  // component by component in tree order, each in its data's key order
+};
+
+namespace {
+
+// Reads a checked template's JSON into a plan: first the objects, then, with every path
+// known, the field values.
+class Planner {
  public:
-  Assigner(Built& b, const std::string& base) : b_(b), base_(base) {}
+  explicit Planner(BuildPlan& plan) : plan_(plan) {}
 
-  void component(Component& comp, const json& data) {
-    const ClassInfo* info = Registry::get().find(comp.typeName());
-    for (auto it = data.begin(); it != data.end(); ++it) {
-      if (it.key() == "type") continue;
-      const FieldInfo& f = info->fields.at(it.key());
-      set(f.kind, f, f.address(comp), it.value());
+  void object(const json& o, const std::string& path, std::string base, int parent) {
+    if (o.contains("$include")) base = path;
+    const int at = static_cast<int>(plan_.objects.size());
+    BuildPlan::Object p;
+    p.name = o.value("name", std::string());
+    p.tag = o.value("tag", std::string());
+    p.active = o.value("active", true);
+    p.layer = o.value("layer", -1);
+    if (o.contains("anchor")) p.anchor = anchorOf(o["anchor"]);
+    if (o.contains("rect")) {
+      auto& r = o["rect"];
+      p.rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+    }
+    if (o.contains("scale")) p.scale = {o["scale"][0].get<float>(), o["scale"][1].get<float>()};
+    p.parent = parent;
+    byPath_.emplace(path, at);
+    static const json none = json::array();
+    for (auto& c : o.contains("components") ? o["components"] : none) {
+      pending_.push_back({at, static_cast<int>(p.components.size()), &c, base});
+      p.components.push_back(Registry::get().find(c["type"].get<std::string>()));
+    }
+    plan_.objects.push_back(std::move(p));
+    for (auto& c : o.contains("children") ? o["children"] : none)
+      object(c, joinPath(path, c["name"].get<std::string>()), base, at);
+  }
+
+  // In a scene file a path's first segment names a root object; in a template "" is its
+  // root; inside an included template, paths start at the include's root.
+  void fields() {
+    for (const Pending& p : pending_) {
+      base_ = p.base;
+      const ClassInfo* info = plan_.objects[p.object].components[p.component];
+      for (auto it = p.data->begin(); it != p.data->end(); ++it) {
+        if (it.key() == "type") continue;
+        plan_.writes.push_back({p.object, p.component, write(info->fields.at(it.key()), it.value())});
+      }
     }
   }
 
  private:
-  std::shared_ptr<GameObject> object(const json& path) const {
-    auto it = b_.byPath.find(joinPath(base_, path.get<std::string>()));
-    return it == b_.byPath.end() ? nullptr : it->second;
-  }
+  struct Pending {
+    int object;
+    int component;
+    const json* data;
+    std::string base;  // the path that the component's paths start from
+  };
 
-  void set(const FieldKind& kind, const FieldInfo& f, void* addr, const json& v) {
-    if (kind.array) {
-      f.resize(addr, v.size());
-      FieldKind elem = kind;
-      elem.array = false;
-      for (size_t i = 0; i < v.size(); ++i) set(elem, f, f.element(addr, i), v[i]);
-      return;
-    }
-    withFieldType(kind.base, [&](auto type) {
+  std::function<void(Component&, const Made&)> write(const FieldInfo& f, const json& v) const {
+    return withFieldType(f.kind.base, [&](auto type) -> std::function<void(Component&, const Made&)> {
       using T = typename decltype(type)::type;
-      *static_cast<T*>(addr) = read(type, kind, v);
+      if (!f.kind.array)
+        return [&f, value = read(type, f.kind, v)](Component& c, const Made& made) {
+          *static_cast<T*>(f.address(c)) = value.get(made);
+        };
+      std::vector<Planned<T>> items;
+      for (auto& e : v) items.push_back(read(type, f.kind, e));
+      return [&f, items = std::move(items)](Component& c, const Made& made) {
+        void* addr = f.address(c);
+        f.resize(addr, items.size());
+        for (size_t i = 0; i < items.size(); ++i) *static_cast<T*>(f.element(addr, i)) = items[i].get(made);
+      };
     });
   }
 
-  int read(As<int>, const FieldKind&, const json& v) const { return v.get<int>(); }
-  float read(As<float>, const FieldKind&, const json& v) const { return v.get<float>(); }
-  bool read(As<bool>, const FieldKind&, const json& v) const { return v.get<bool>(); }
-  std::string read(As<std::string>, const FieldKind&, const json& v) const { return v.get<std::string>(); }
-  Color read(As<Color>, const FieldKind&, const json& v) const {
-    Color c;
-    parseColor(v.get<std::string>(), c);
-    return c;
-  }
-  HAlign read(As<HAlign>, const FieldKind&, const json& v) const {
-    HAlign a{};
-    parseAlign(v.get<std::string>(), a);
-    return a;
-  }
-  VAlign read(As<VAlign>, const FieldKind&, const json& v) const {
-    VAlign a{};
-    parseAlign(v.get<std::string>(), a);
-    return a;
-  }
-  Sprite read(As<Sprite>, const FieldKind&, const json& v) const { return Sprite{v.get<std::string>()}; }
-  AudioClip read(As<AudioClip>, const FieldKind&, const json& v) const { return AudioClip{v.get<std::string>()}; }
-  Obj read(As<Obj>, const FieldKind&, const json& v) const {
-    auto o = object(v);
-    return o ? Obj(o) : Obj();
-  }
-  RefBase read(As<RefBase>, const FieldKind& kind, const json& v) const {
-    auto o = object(v);
-    return RefBase(o ? o->findByType(kind.component) : nullptr);
-  }
-  Bindings read(As<Bindings>, const FieldKind&, const json& v) const {
-    Bindings out;
-    for (auto& j : v) out.push_back(binding(j));
-    return out;
-  }
-  std::shared_ptr<const AnimationClip> read(As<std::shared_ptr<const AnimationClip>>, const FieldKind&,
-                                            const json& v) const {
-    return clip(v);
+  int object(const json& path) const {
+    auto it = byPath_.find(joinPath(base_, path.get<std::string>()));
+    return it == byPath_.end() ? -1 : it->second;
   }
 
-  Binding binding(const json& j) const {
-    Binding b;
-    auto target = object(j.value("target", json("")));
-    b.target = target ? Obj(target) : Obj();
+  Planned<int> read(As<int>, const FieldKind&, const json& v) const { return {v.get<int>()}; }
+  Planned<float> read(As<float>, const FieldKind&, const json& v) const { return {v.get<float>()}; }
+  Planned<bool> read(As<bool>, const FieldKind&, const json& v) const { return {v.get<bool>()}; }
+  Planned<std::string> read(As<std::string>, const FieldKind&, const json& v) const {
+    return {v.get<std::string>()};
+  }
+  Planned<Color> read(As<Color>, const FieldKind&, const json& v) const {
+    Color c;
+    parseColor(v.get<std::string>(), c);
+    return {c};
+  }
+  Planned<HAlign> read(As<HAlign>, const FieldKind&, const json& v) const {
+    HAlign a{};
+    parseAlign(v.get<std::string>(), a);
+    return {a};
+  }
+  Planned<VAlign> read(As<VAlign>, const FieldKind&, const json& v) const {
+    VAlign a{};
+    parseAlign(v.get<std::string>(), a);
+    return {a};
+  }
+  Planned<Sprite> read(As<Sprite>, const FieldKind&, const json& v) const { return {Sprite{v.get<std::string>()}}; }
+  Planned<AudioClip> read(As<AudioClip>, const FieldKind&, const json& v) const {
+    return {AudioClip{v.get<std::string>()}};
+  }
+  Planned<Obj> read(As<Obj>, const FieldKind&, const json& v) const { return {object(v)}; }
+  Planned<RefBase> read(As<RefBase>, const FieldKind& kind, const json& v) const { return {object(v), kind.component}; }
+  Planned<Bindings> read(As<Bindings>, const FieldKind&, const json& v) const {
+    Planned<Bindings> out;
+    for (auto& j : v) out.items.push_back(binding(j));
+    return out;
+  }
+  // Every object built from the plan shares the one clip: clips are never written.
+  Planned<std::shared_ptr<const AnimationClip>> read(As<std::shared_ptr<const AnimationClip>>, const FieldKind&,
+                                                     const json& v) const {
+    return {clip(v)};
+  }
+
+  PlannedBinding binding(const json& j) const {
+    PlannedBinding b;
+    b.target.at = object(j.value("target", json("")));
     b.component = j["component"].get<std::string>();
     b.handler = j["handler"].get<std::string>();
     const ClassInfo* info = Registry::get().find(b.component);
@@ -137,7 +211,10 @@ class Assigner {
     if (kind == ArgKind::Int) b.arg = a.get<int>();
     else if (kind == ArgKind::Float) b.arg = a.get<float>();
     else if (kind == ArgKind::String) b.arg = a.get<std::string>();
-    else if (kind == ArgKind::Object) b.arg = read(As<Obj>{}, {}, a);
+    else if (kind == ArgKind::Object) {
+      b.objectArg = true;
+      b.argObject.at = object(a);
+    }
     return b;
   }
 
@@ -181,24 +258,46 @@ class Assigner {
     return key;
   }
 
-  Built& b_;
+  BuildPlan& plan_;
+  std::map<std::string, int> byPath_;  // the first object of each path
+  std::vector<Pending> pending_;
   std::string base_;
 };
 
 }  // namespace
 
-std::vector<std::shared_ptr<GameObject>> buildTree(const Template& t) {
-  Built b;
-  std::vector<std::shared_ptr<GameObject>> roots;
+std::shared_ptr<const BuildPlan> makePlan(const Template& t) {
+  auto plan = std::make_shared<BuildPlan>();
+  Planner planner(*plan);
   if (t.scene) {
     if (t.root.contains("children"))
-      for (auto& c : t.root["children"]) roots.push_back(buildObject(c, c["name"], "", b));
+      for (auto& c : t.root["children"]) planner.object(c, c["name"], "", -1);
   } else {
-    roots.push_back(buildObject(t.root, "", "", b));
+    planner.object(t.root, "", "", -1);
   }
-  // In a scene file a path's first segment names a root object; in a template "" is its
-  // root; inside an included template, paths start at the include's root.
-  for (auto& p : b.components) Assigner(b, p.base).component(*p.component, *p.data);
+  planner.fields();
+  return plan;
+}
+
+std::vector<std::shared_ptr<GameObject>> buildFrom(const BuildPlan& plan) {
+  Made made;
+  made.reserve(plan.objects.size());
+  std::vector<std::shared_ptr<GameObject>> roots;
+  for (const BuildPlan::Object& p : plan.objects) {
+    auto obj = std::make_shared<GameObject>();
+    obj->name = p.name;
+    obj->tag = p.tag;
+    obj->setActiveRaw(p.active);
+    obj->layer = p.layer;
+    obj->anchor = p.anchor;
+    obj->rect = p.rect;
+    obj->scale = p.scale;
+    for (const ClassInfo* info : p.components) obj->addComponent(info->create());
+    if (p.parent < 0) roots.push_back(obj);
+    else made[p.parent]->addChild(obj);
+    made.push_back(std::move(obj));
+  }
+  for (const BuildPlan::FieldWrite& w : plan.writes) w.write(*made[w.object]->components()[w.component], made);
   return roots;
 }
 

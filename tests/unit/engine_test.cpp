@@ -315,6 +315,36 @@ TEST_F(EngineTest, IncludedTemplatesResolveTheirPathsFromTheirOwnRoot) {
   EXPECT_EQ(probe("here")->hits, 1);
 }
 
+
+// A template is read once and built many times: each copy's paths lead into that copy, and
+// what one copy's fields are set to stays its own.
+TEST_F(EngineTest, EachCopyOfATemplateRefersToItsOwnObjects) {
+  file("ui/Piece", R"({"name": "piece", "rect": [0, 0, 100, 100],
+                       "components": [{"type": "Probe", "other": "inner"}],
+                       "children": [{"name": "inner", "rect": [0, 0, 50, 50], "components": [{"type": "Image"},
+                         {"type": "Button", "onClick": [{"component": "Probe", "handler": "HitWith", "arg": 7}]}]}]})");
+  file("scenes/S", R"({"name": "S", "children": [{"name": "root"}]})");
+  launch("S");
+  const TemplatePtr piece = Resources::LoadTemplate("ui/Piece");
+  const Obj first = Instantiate(piece), second = Instantiate(piece);
+  second.SetLocalPosition({200, 0});
+  frames(1);
+  std::vector<Probe*> probes;
+  for (auto* c : rt->components("Probe")) probes.push_back(static_cast<Probe*>(c));
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_EQ(probes[0]->other, first.FindChild("inner"));
+  EXPECT_EQ(probes[1]->other, second.FindChild("inner"));
+  first.FindChild("inner").GetComponent<Button>()->onClick[0].handler = "Hit";
+  take();
+  tapAt({225, 25});
+  tapAt({25, 25});
+  std::vector<std::string> hits;
+  for (auto& call : take())
+    if (call.find(".Hit") != std::string::npos) hits.push_back(call);
+  EXPECT_EQ(hits, (std::vector<std::string>{"piece.Hit7", "piece.Hit"}));
+  EXPECT_EQ(probes[1]->hits, 0);
+  EXPECT_EQ(probes[0]->hits, 1);
+}
 // A held control looks pressed (darker, or veiled when it is an invisible hot spot) until
 // the finger leaves it; a control that is not interactable neither reacts nor changes look.
 TEST_F(EngineTest, APressedControlDrawsDarkerUntilTheFingerLeavesIt) {
