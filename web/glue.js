@@ -293,9 +293,18 @@ const FT = {
       return;
     }
     const source = plain ? FT.bitmap(name, p.img, w, h) : FT.tinted(name, p.img, r, g, b, w, h);
-    // On whole pixels, a bitmap its own size is copied as it is, not resampled.
     const x0 = Math.round(x), y0 = Math.round(y);
-    ctx.drawImage(source, x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0);
+    FT.copy(source, x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0);
+  },
+
+  // A bitmap drawn on whole pixels at its own size is copied; stretched by a single pixel it
+  // is resampled, which costs the browser several times more. One a pixel or two bigger than
+  // the place it fills is cut to it, one a pixel smaller left that pixel short.
+  copy(source, x, y, w, h) {
+    const sw = Math.min(source.width, w), sh = Math.min(source.height, h);
+    const dw = source.width >= w - 1 ? sw : w, dh = source.height >= h - 1 ? sh : h;
+    if (sw === source.width && sh === source.height && dw === sw && dh === sh) FT.ctx.drawImage(source, x, y);
+    else FT.ctx.drawImage(source, 0, 0, sw, sh, x, y, dw, dh);
   },
 
   font(px) {
