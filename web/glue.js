@@ -112,45 +112,26 @@ const FT = {
     return Promise.all(names.map((n) => FT.image(n).ready));
   },
 
-  // The sizes (canvas units) the scene data shows each picture at: the rects of the objects
-  // whose Image draws it, read once from the packed templates. An object anchored to the
-  // screen takes its size from the screen, which no template says.
-  sizes: null,
-  pictureSizes(name) {
-    if (!FT.sizes) {
-      FT.sizes = new Map();
-      const add = (o) => {
-        if (!o || typeof o !== "object") return;
-        const [, , w, h] = Array.isArray(o.rect) ? o.rect : [];
-        for (const c of Array.isArray(o.components) ? o.components : []) {
-          if (c?.type !== "Image" || typeof c.sprite !== "string" || o.anchor || !(w > 0 && h > 0)) continue;
-          const known = FT.sizes.get(c.sprite) || [];
-          if (!known.some(([kw, kh]) => kw === w && kh === h)) FT.sizes.set(c.sprite, [...known, [w, h]]);
-        }
-        for (const child of Array.isArray(o.children) ? o.children : []) add(child);
-      };
-      for (const path of FT.assetFiles(".json")) {
-        try {
-          add(JSON.parse(new TextDecoder().decode(Module.FS.readFile(path))));
-        } catch (e) {
-          // not a template
-        }
-      }
-    }
-    return FT.sizes.get(name) || [];
-  },
-
   // The pictures of the views the shown one leads to, decoded ahead one at a time and drawn
   // into their bitmaps at the sizes they are shown at (`scale` output pixels a canvas unit,
   // as now), so that no frame of a tap waits for them. Each step waits until the player has
   // left the page alone for a moment: decoding a picture is a long task on a phone, and one
   // that starts as a finger comes down delays the answer to that tap.
   ahead: [], // the first is on its way
+  aheadSizes: new Map(), // name → [[w, h], ...] in canvas units
   aheadScale: 1,
-  prefetch(names, scale) {
+  // A line a picture: "name w h w h ...".
+  prefetch(lines, scale) {
     const idle = FT.ahead.length === 0;
     FT.aheadScale = scale;
-    for (const n of names) if (!FT.images.has(n) && !FT.ahead.includes(n)) FT.ahead.push(n);
+    for (const line of lines) {
+      const [n, ...v] = line.split(" ");
+      if (FT.images.has(n) || FT.ahead.includes(n)) continue;
+      FT.ahead.push(n);
+      const sizes = [];
+      for (let i = 0; i + 1 < v.length; i += 2) sizes.push([Number(v[i]), Number(v[i + 1])]);
+      FT.aheadSizes.set(n, sizes);
+    }
     if (idle && FT.ahead.length) FT.drawAhead();
   },
   drawAhead() {
@@ -159,7 +140,8 @@ const FT = {
       p.ready.then(() => FT.whenQuiet(() => {
         // The size the canvas computes, in single precision as it does.
         const out = (v) => Math.fround(v * FT.aheadScale);
-        if (p.svg) for (const [w, h] of FT.pictureSizes(name)) FT.bitmap(name, p.img, out(w), out(h));
+        if (p.svg) for (const [w, h] of FT.aheadSizes.get(name)) FT.bitmap(name, p.img, out(w), out(h));
+        FT.aheadSizes.delete(name);
         FT.ahead.shift();
         if (FT.ahead.length) FT.drawAhead();
       }));

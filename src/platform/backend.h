@@ -49,6 +49,15 @@ struct DrawCmd {
 // A colour channel (0 to 1) as the byte a screen shows of it.
 inline unsigned char toByte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
 
+// A picture to decode ahead, and the sizes (canvas units) the next views show it at: the
+// rectangles of the objects that draw it, but for objects anchored to the screen, whose
+// size only the screen gives.
+struct AheadPicture {
+  std::string name;
+  std::vector<Vec2> sizes;
+  bool operator==(const AheadPicture&) const = default;
+};
+
 // The picture: the runtime's draw list on the back end's output.
 class PictureOut {
  public:
@@ -61,7 +70,7 @@ class PictureOut {
   virtual void invalidate() = 0;
   // Pictures that the next views draw (Runtime::picturesToPrefetch), to decode ahead where
   // the back end can.
-  virtual void prefetch(const std::vector<std::string>& names) = 0;
+  virtual void prefetch(const std::vector<AheadPicture>& pictures) = 0;
 };
 
 class AudioOut {

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/loader.h"
 
 namespace eng {
 
 // The pictures a template shows when it is created: the sprites of its active objects.
-std::vector<std::string> picturesOf(const Template& t);
+std::vector<AheadPicture> picturesOf(const Template& t);
+// `more` added to `into`: new pictures at the end, new sizes to the pictures known.
+void addPictures(std::vector<AheadPicture>& into, const std::vector<AheadPicture>& more);
 
 // The templates beside `t` in its folder that its controls lead to, by name: a control
 // bound to a handler whose name ends with a template's name ("Gotoroom2" and

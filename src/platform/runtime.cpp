@@ -117,24 +117,20 @@ Obj Runtime::instantiate(const TemplatePtr& t) {
   return built.empty() ? Obj() : Obj(built.front());
 }
 
-std::vector<std::string> Runtime::picturesToPrefetch() {
-  std::vector<std::string> out;
-  for (const std::string& created : std::exchange(createdTemplates_, {}))
-    for (const std::string& picture : picturesAround(created))
-      if (std::find(out.begin(), out.end(), picture) == out.end()) out.push_back(picture);
+std::vector<AheadPicture> Runtime::picturesToPrefetch() {
+  std::vector<AheadPicture> out;
+  for (const std::string& created : std::exchange(createdTemplates_, {})) addPictures(out, picturesAround(created));
   return out;
 }
 
 // Templates and the asset folder never change while the game runs: each template's list is
 // worked out once, not at every visit.
-const std::vector<std::string>& Runtime::picturesAround(const std::string& name) {
+const std::vector<AheadPicture>& Runtime::picturesAround(const std::string& name) {
   auto [it, fresh] = picturesAround_.try_emplace(name);
   if (!fresh) return it->second;
   TemplatePtr t = loader_.load(name, false);
   for (const std::string& next : t ? templatesNamedByControls(*t, options_.assetRoot) : std::vector<std::string>{})
-    if (TemplatePtr n = loader_.load(next, false))
-      for (const std::string& picture : picturesOf(*n))
-        if (std::find(it->second.begin(), it->second.end(), picture) == it->second.end()) it->second.push_back(picture);
+    if (TemplatePtr n = loader_.load(next, false)) addPictures(it->second, picturesOf(*n));
   return it->second;
 }
 

@@ -89,7 +89,7 @@ class Runtime {
   void passStill(double seconds);
   // The pictures of the views that the controls of the templates created since the last
   // call lead to (platform/prefetch.h), for a back end to decode ahead.
-  std::vector<std::string> picturesToPrefetch();
+  std::vector<AheadPicture> picturesToPrefetch();
 
   // Inspection, for tools and tests.
   const std::string& activeScene() const { return activeScene_; }
@@ -145,7 +145,7 @@ class Runtime {
   struct Delayed;
   struct RoutineEntry;
   struct PendingPointer;
-  const std::vector<std::string>& picturesAround(const std::string& templateName);
+  const std::vector<AheadPicture>& picturesAround(const std::string& templateName);
   void processInput();
   void goBack();
   Button* backControl() const;
@@ -196,7 +196,7 @@ class Runtime {
   std::vector<DrawCmd>* guiTarget_ = nullptr;      // where guiDraw puts its commands
   PhaseLists lists_;
   std::vector<std::string> createdTemplates_;  // since the last picturesToPrefetch
-  std::map<std::string, std::vector<std::string>> picturesAround_;  // by template name
+  std::map<std::string, std::vector<AheadPicture>> picturesAround_;  // by template name
   std::map<int, std::vector<DrawCmd>> layers_;  // this frame's drawing, by layer
   bool drawChanged_ = true;
   bool changed_ = true, treeChanged_ = true;

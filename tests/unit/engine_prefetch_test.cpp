@@ -17,6 +17,12 @@ json image(const std::string& name, const std::string& sprite, bool active = tru
   return {{"name", name}, {"active", active}, {"components", {{{"type", "Image"}, {"sprite", sprite}}}}};
 }
 
+json image(const std::string& name, const std::string& sprite, const json& rect) {
+  json o = image(name, sprite);
+  o["rect"] = rect;
+  return o;
+}
+
 json button(const std::string& name, const std::string& handler) {
   return {{"name", name},
           {"components", {{{"type", "Button"}, {"onClick", {{{"target", ""}, {"component", "Nav"}, {"handler", handler}}}}}}}};
@@ -34,12 +40,21 @@ TEST(EnginePrefetch, TheViewsAControlLeadsToAndThePicturesTheyShowFirst) {
   const std::vector<std::string> next = eng::templatesNamedByControls(hall, root.string());
   EXPECT_EQ(next, (std::vector<std::string>{"views/hall_door", "views/kitchen"}));  // the longest name, never itself
 
-  const eng::Template kitchen{"views/kitchen", "kitchen.json", false,
+  eng::Template kitchen{"views/kitchen", "kitchen.json", false,
                               {{"name", "kitchen"},
                                {"components", {{{"type", "Image"}, {"sprite", "art/kitchen/bg"}}}},
-                               {"children", {image("pot", "art/kitchen/pot"), image("open", "art/kitchen/open", false),
-                                             image("pot2", "art/kitchen/pot")}}}};
-  EXPECT_EQ(eng::picturesOf(kitchen), (std::vector<std::string>{"art/kitchen/bg", "art/kitchen/pot"}));
+                               {"children", {image("pot", "art/kitchen/pot", {10, 20, 100, 50}),
+                                             image("open", "art/kitchen/open", false),
+                                             image("pot2", "art/kitchen/pot", {0, 0, 200, 100}),
+                                             image("pot3", "art/kitchen/pot", {5, 5, 100, 50})}}}};
+  json banner = image("banner", "art/kitchen/banner", {0, 0, 1080, 150});
+  banner["anchor"] = "bottom";  // sized by the screen
+  kitchen.root["children"].push_back(banner);
+  // Each picture once, with each size it is shown at; the rect-less root fills the canvas.
+  using eng::AheadPicture;
+  EXPECT_EQ(eng::picturesOf(kitchen), (std::vector<AheadPicture>{{"art/kitchen/bg", {{1080, 1920}}},
+                                                                   {"art/kitchen/pot", {{100, 50}, {200, 100}}},
+                                                                   {"art/kitchen/banner", {}}}));
   fs::remove_all(root);
 }
 
@@ -57,7 +72,7 @@ TEST(EnginePrefetch, ARepeatVisitNamesThePicturesAgain) {
   eng::HeadlessHost host;
   eng::HeadlessApp app(eng::RuntimeOptions{root.string(), ""}, host);
   eng::Runtime& rt = app.runtime();
-  const std::vector<std::string> next{"art/room2/bg"};
+  const std::vector<eng::AheadPicture> next{{"art/room2/bg", {{1080, 1920}}}};
   rt.instantiate(rt.loader().load("views/room1"));
   EXPECT_EQ(rt.picturesToPrefetch(), next);
   EXPECT_TRUE(rt.picturesToPrefetch().empty());  // nothing shown since

@@ -10,8 +10,8 @@ bool HeadlessPicture::draw(const std::vector<DrawCmd>& cmds, const Letterbox&) {
   return true;
 }
 
-void HeadlessPicture::prefetch(const std::vector<std::string>& names) {
-  prefetched.insert(prefetched.end(), names.begin(), names.end());
+void HeadlessPicture::prefetch(const std::vector<AheadPicture>& pictures) {
+  for (const AheadPicture& p : pictures) prefetched.push_back(p.name);
 }
 
 }  // namespace eng

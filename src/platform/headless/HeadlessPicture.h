@@ -13,7 +13,7 @@ class HeadlessPicture : public PictureOut {
  public:
   bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
   void invalidate() override { whole_ = true; }
-  void prefetch(const std::vector<std::string>& names) override;
+  void prefetch(const std::vector<AheadPicture>& pictures) override;
 
   std::vector<DrawCmd> shown;
   int draws = 0;  // that changed what is shown

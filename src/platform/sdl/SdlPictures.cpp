@@ -202,12 +202,13 @@ SdlPictures::SdlPictures(SDL_Renderer* renderer, std::string assetRoot, const ui
 
 SdlPictures::~SdlPictures() { destroyAll(textures_); }
 
-void SdlPictures::prefetch(const std::vector<std::string>& names) {
-  if (names.empty()) return;
+void SdlPictures::prefetch(const std::vector<AheadPicture>& pictures) {
+  if (pictures.empty()) return;
   if (!ahead_) ahead_ = std::make_unique<Ahead>();
   {
     std::lock_guard<std::mutex> g(ahead_->lock);
-    for (const std::string& name : names) {
+    for (const AheadPicture& p : pictures) {
+      const std::string& name = p.name;
       if (textures_.count(name) || !ahead_->asked.insert(name).second) continue;
       const std::string file = pictureFile(root_, name);
       if (!file.empty()) ahead_->queue.emplace_back(name, file);

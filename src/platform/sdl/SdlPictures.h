@@ -38,7 +38,7 @@ class SdlPictures {
   SdlTexture* find(const std::string& name);
   // Decodes these pictures on a thread of its own. What waits undrawn is kept up to a
   // limit, the oldest let go first.
-  void prefetch(const std::vector<std::string>& names);
+  void prefetch(const std::vector<AheadPicture>& pictures);
   // Makes textures of a few pictures decoded ahead, for a window of this scale (output
   // pixels per canvas pixel).
   void uploadAhead(float scale);

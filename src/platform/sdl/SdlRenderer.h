@@ -41,7 +41,7 @@ class SdlRenderer : public PictureOut {
   void invalidate() override { full_ = true; }
   // Decodes these pictures on a thread of its own, so that drawing them later need not
   // wait for them. What waits undrawn is kept up to a limit, the oldest let go first.
-  void prefetch(const std::vector<std::string>& names) override { pictures_.prefetch(names); }
+  void prefetch(const std::vector<AheadPicture>& pictures) override { pictures_.prefetch(pictures); }
   // Makes textures of a few pictures decoded ahead: for the frames that draw nothing.
   void uploadAhead() { pictures_.uploadAhead(scale_); }
   // Forgets every texture (after the device lost them); the next draw repaints everything.

@@ -15,7 +15,8 @@ namespace {
 
 EM_JS(float, jsWidth, (), { return FT.canvas.width; });
 EM_JS(float, jsHeight, (), { return FT.canvas.height; });
-EM_JS(void, jsPrefetch, (const char* names, float scale), { FT.prefetch(UTF8ToString(names).split("\n"), scale); });
+// A line a picture: its name, then the sizes the next views show it at ("name w h w h").
+EM_JS(void, jsPrefetch, (const char* lines, float scale), { FT.prefetch(UTF8ToString(lines).split("\n"), scale); });
 EM_JS(int, jsTakeStale, (), { return FT.takeStale() ? 1 : 0; });
 EM_JS(char*, jsTakeDecoded, (), {
   const names = FT.takeDecoded();
@@ -104,11 +105,17 @@ bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   return true;
 }
 
-void WebCanvas::prefetch(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const std::string& n : names)
-    if (validResourceName(n)) joined += (joined.empty() ? "" : "\n") + n;
-  if (!joined.empty()) jsPrefetch(joined.c_str(), scale_);
+void WebCanvas::prefetch(const std::vector<AheadPicture>& pictures) {
+  std::ostringstream lines;
+  lines.precision(9);  // a float exactly
+  bool any = false;
+  for (const AheadPicture& p : pictures) {
+    if (!validResourceName(p.name)) continue;
+    lines << (any ? "\n" : "") << p.name;
+    for (const Vec2& s : p.sizes) lines << ' ' << s.x << ' ' << s.y;
+    any = true;
+  }
+  if (any) jsPrefetch(lines.str().c_str(), scale_);
 }
 
 void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {

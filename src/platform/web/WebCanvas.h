@@ -30,7 +30,7 @@ class WebCanvas : public PictureOut {
   void invalidate() override { whole_ = true; }
   // Decoded by the page one at a time while it is idle, and drawn ahead at the size the
   // scene data shows them at on this canvas.
-  void prefetch(const std::vector<std::string>& names) override;
+  void prefetch(const std::vector<AheadPicture>& pictures) override;
   // True once (then false) when something drawn before looks different now, and the next
   // draw repaints it: the page was resized (all of it), a shown picture finished loading
   // (where it is drawn).
