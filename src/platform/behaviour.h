@@ -50,6 +50,8 @@ struct WaitForSeconds {
 
 class Behaviour : public Component {
  public:
+  Behaviour* asBehaviour() final { return this; }
+  const Behaviour* asBehaviour() const final { return this; }
   // Lifecycle steps the engine calls; each game class overrides the ones it needs.
   virtual void Awake() {}
   virtual void Start() {}

@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/types.h"
@@ -11,6 +13,7 @@ namespace eng {
 
 class GameObject;
 class Component;
+class Behaviour;
 
 // The untyped part of a component handle, which the loader fills in.
 class RefBase {
@@ -93,6 +96,9 @@ class Component {
   GameObject* owner() const { return owner_; }
   // The type name that scene data uses for this component.
   virtual const std::string& typeName() const = 0;
+  // This component as a behaviour, or null: asked of every component by the engine's walks.
+  virtual Behaviour* asBehaviour() { return nullptr; }
+  virtual const Behaviour* asBehaviour() const { return nullptr; }
 
  private:
   friend class GameObject;
@@ -111,6 +117,21 @@ struct ScreenArea {
   Rect screen{0, 0, kCanvasWidth, kLeastScreenHeight};
   Rect safe{0, 0, kCanvasWidth, kLeastScreenHeight};
 };
+
+// c as a T, or null. The widgets are final classes, matched by their exact type, and a
+// behaviour says so itself: both cheaper than a dynamic_cast, which the per-frame walks
+// would make for every component.
+template <class T>
+T* componentAs(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<T, Behaviour>) return c->asBehaviour();
+  else if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else return dynamic_cast<T*>(c);
+}
+template <class T>
+const T* componentAs(const Component* c) {
+  return componentAs<T>(const_cast<Component*>(c));
+}
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
  public:
@@ -143,7 +164,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   std::shared_ptr<T> find() const {
     for (auto& c : components_)
-      if (auto t = std::dynamic_pointer_cast<T>(c)) return t;
+      if (T* t = componentAs<T>(c.get())) return std::shared_ptr<T>(c, t);
     return nullptr;
   }
   std::shared_ptr<Component> findByType(const std::string& type) const;

@@ -82,7 +82,7 @@ void Runtime::awakeTree(GameObject& o) {
   if (!o.activeInHierarchy()) return;
   auto keep = o.shared_from_this();  // an Awake may destroy o or take it out of the tree
   for (auto comps = o.components(); auto& c : comps) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    auto* b = c->asBehaviour();
     if (!b || b->awoken) continue;
     b->awoken = true;
     b->Awake();
@@ -173,7 +173,7 @@ void Runtime::destroyNow(const std::shared_ptr<GameObject>& o) {
   if (!o || o->destroyed()) return;
   for (auto children = o->children(); auto& c : children) destroyNow(c);
   for (auto comps = o->components(); auto& c : comps)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken) b->OnDestroy();
+    if (auto* b = c->asBehaviour(); b && b->awoken) b->OnDestroy();
   o->markDestroyed();
   if (o->parent()) o->removeFromParent();
   else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
@@ -244,31 +244,44 @@ void eachActive(const std::vector<std::weak_ptr<Component>>& list, const F& fn) 
 }
 }  // namespace
 
+namespace {
+using VisitList = std::vector<std::weak_ptr<Component>>;
+
+struct Collected {
+  VisitList behaviours, animators, audioSources;
+};
+
+// One walk for the three lists: `active` is whether o and every ancestor are.
+void collect(const GameObject& o, bool active, Collected& out) {
+  if (o.destroyed()) return;
+  active = active && o.activeSelf();
+  for (auto& c : o.components()) {
+    if (active && c->asBehaviour()) out.behaviours.push_back(c);
+    else if (active && componentAs<Animator>(c.get())) out.animators.push_back(c);
+    else if (componentAs<AudioSource>(c.get())) out.audioSources.push_back(c);
+  }
+  for (auto& c : o.children()) collect(*c, active, out);
+}
+}  // namespace
+
 // What the phases visit: behaviours and animators on active objects, audio sources on all.
 // Taken again only after the tree changed, not at every phase of every frame.
 const Runtime::PhaseLists& Runtime::phaseLists() {
   if (!treeChanged_) return lists_;
   treeChanged_ = false;
-  auto behaviours = std::make_shared<std::vector<std::weak_ptr<Component>>>();
-  auto animators = std::make_shared<std::vector<std::weak_ptr<Component>>>();
-  auto audioSources = std::make_shared<std::vector<std::weak_ptr<Component>>>();
-  for (auto& r : roots_) {
-    look(*r, true, [&](GameObject& o) {
-      for (auto& c : o.components()) {
-        if (dynamic_cast<Behaviour*>(c.get())) behaviours->push_back(c);
-        else if (dynamic_cast<Animator*>(c.get())) animators->push_back(c);
-      }
-    });
-    look(*r, false, [&](GameObject& o) {
-      for (auto& c : o.components())
-        if (dynamic_cast<AudioSource*>(c.get())) audioSources->push_back(c);
-    });
-  }
-  lists_ = {std::move(behaviours), std::move(animators), std::move(audioSources)};
+  const auto sizeOf = [](const Visits& v) { return v ? v->size() : 0; };
+  Collected all;
+  all.behaviours.reserve(sizeOf(lists_.behaviours));  // about as many as the last time
+  all.animators.reserve(sizeOf(lists_.animators));
+  all.audioSources.reserve(sizeOf(lists_.audioSources));
+  for (auto& r : roots_) collect(*r, true, all);
+  const auto shared = [](VisitList& list) { return std::make_shared<const VisitList>(std::move(list)); };
+  lists_ = {shared(all.behaviours), shared(all.animators), shared(all.audioSources)};
   return lists_;
 }
 
-void Runtime::eachBehaviour(Stage stage, const std::function<void(Behaviour&)>& fn) {
+template <class F>
+void Runtime::eachBehaviour(Stage stage, const F& fn) {
   const Visits list = phaseLists().behaviours;
   eachActive<Behaviour>(*list, [&](Behaviour& b) {
     if (!b.awoken) return;
@@ -347,7 +360,7 @@ struct Hit {
 // may not be what its Start leaves (a used item's picture that Start removes).
 bool settled(const GameObject& o) {
   for (auto& c : o.components())
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->awoken && !b->started) return false;
+    if (auto* b = c->asBehaviour(); b && b->awoken && !b->started) return false;
   return true;
 }
 
@@ -378,7 +391,7 @@ GameObject* Runtime::graphicAt(Vec2 p) const {
 Button* Runtime::hitTest(Vec2 p, GameObject** graphic) const {
   GameObject* hit = graphicAt(p);
   if (graphic) *graphic = hit;
-  auto* b = dynamic_cast<Button*>(controlAbove(hit));
+  auto* b = componentAs<Button>(controlAbove(hit));
   return b && b->interactable ? b : nullptr;
 }
 
@@ -400,25 +413,25 @@ void Runtime::processInput() {
   if (!events.empty()) markChanged();  // a control's pressed look, a slider's drag
   for (auto& e : events) {
     if (e.kind == PendingPointer::Down) {
-      if (auto* old = dynamic_cast<Button*>(pressed_.lock().get())) old->pressed = false;
+      if (auto* old = componentAs<Button>(pressed_.lock().get())) old->pressed = false;
       pressed_.reset();
       if (ads_->press(e.p.x, e.p.y)) continue;
       Component* control = controlAbove(graphicAt(e.p));
-      auto* b = dynamic_cast<Button*>(control);
+      auto* b = componentAs<Button>(control);
       if (!control || (b && !b->interactable)) continue;
       pressed_ = control->owner()->findByType(control->typeName());
       if (b) {
         b->pressed = true;
         fireBindings(b->onDown);
-      } else if (auto* s = dynamic_cast<Slider*>(control)) dragSlider(*s, e.p);
+      } else if (auto* s = componentAs<Slider>(control)) dragSlider(*s, e.p);
       continue;
     }
     auto pressed = pressed_.lock();
     Component* c = pressed && pressed->owner() && !pressed->owner()->destroyed() ? pressed.get() : nullptr;
-    auto* b = dynamic_cast<Button*>(c);
+    auto* b = componentAs<Button>(c);
     if (e.kind == PendingPointer::Move) {
       if (b) b->pressed = hitTest(e.p) == b;  // the pressed look follows the finger
-      if (auto* s = dynamic_cast<Slider*>(c)) dragSlider(*s, e.p);
+      if (auto* s = componentAs<Slider>(c)) dragSlider(*s, e.p);
       continue;
     }
     pressed_.reset();
@@ -682,7 +695,7 @@ void Runtime::endOfFrame() {
   for (auto& [w, c] : compDestroys) {
     auto owner = w.lock();
     if (!owner || owner->destroyed()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && b->awoken) b->OnDestroy();
+    if (auto* b = c->asBehaviour(); b && b->awoken) b->OnDestroy();
     owner->removeComponent(c);
   }
   if (pendingScene_.empty()) return;

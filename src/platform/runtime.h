@@ -162,7 +162,8 @@ class Runtime {
   void destroyNow(const std::shared_ptr<GameObject>& o);
   // Which awoken behaviours a phase visits: those waiting for Start, those past it, or all.
   enum class Stage { Unstarted, Started, Any };
-  void eachBehaviour(Stage stage, const std::function<void(Behaviour&)>& fn);
+  template <class F>
+  void eachBehaviour(Stage stage, const F& fn);
   using Visits = std::shared_ptr<const std::vector<std::weak_ptr<Component>>>;
   struct PhaseLists {
     Visits behaviours, animators, audioSources;

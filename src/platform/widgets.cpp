@@ -168,7 +168,7 @@ void Animator::advance(float dt) {
                                        : (ev.time > before || ev.time <= time);
     if (!passed || !rt) continue;
     for (auto& c : self.components()) {
-      auto* beh = dynamic_cast<Behaviour*>(c.get());
+      auto* beh = c->asBehaviour();
       const ClassInfo* info = beh ? Registry::get().find(beh->typeName()) : nullptr;
       if (info && info->handlers.count(ev.handler)) rt->invoke(*beh, ev.handler, {});
     }

@@ -1,5 +1,6 @@
 // Built-in components: pictures, texts, controls, a slider, own opacity, the animation
-// player and audio sources.
+// player and audio sources. They are final: the engine finds them by their exact type
+// (componentAs in object.h).
 #pragma once
 
 #include <string>
@@ -12,14 +13,14 @@
 namespace eng {
 
 // A picture over the object's rectangle. A plain colour box when it has no sprite.
-class Image : public Component {
+class Image final : public Component {
   ENG_COMPONENT(Image);
   Sprite sprite;
   Color color;
   bool tappable = true;  // takes part in hit testing (and so blocks what lies under it)
 };
 
-class Text : public Component {
+class Text final : public Component {
   ENG_COMPONENT(Text);
   std::string text;
   float size = 48;
@@ -30,7 +31,7 @@ class Text : public Component {
 };
 
 // A control: tapped (press and release on it), pressed, released (wherever the pointer is).
-class Button : public Component {
+class Button final : public Component {
   ENG_COMPONENT(Button);
   Bindings onClick;
   Bindings onDown;
@@ -45,7 +46,7 @@ class Button : public Component {
 };
 
 // A horizontal slider over the object's rectangle.
-class Slider : public Component {
+class Slider final : public Component {
   ENG_COMPONENT(Slider);
   float value = 1;
   float minValue = 0;
@@ -57,7 +58,7 @@ class Slider : public Component {
 };
 
 // Multiplies the drawing alpha of the object and everything under it.
-class Opacity : public Component {
+class Opacity final : public Component {
   ENG_COMPONENT(Opacity);
   float alpha = 1;
 };
@@ -94,7 +95,7 @@ struct AnimationClip {
 };
 
 // Plays one clip on its object; speed 0 holds it on its current frame.
-class Animator : public Component {
+class Animator final : public Component {
   ENG_COMPONENT(Animator);
   std::shared_ptr<const AnimationClip> clip;
   float speed = 1;
@@ -104,7 +105,7 @@ class Animator : public Component {
 };
 
 // `volume` may be set directly; the engine passes it on to the output every frame.
-class AudioSource : public Component {
+class AudioSource final : public Component {
   ENG_COMPONENT(AudioSource);
   AudioClip clip;
   float volume = 1;
