@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -374,7 +376,42 @@ bool PrefStore::keepBackup(std::string& step, int& err) {
   return false;
 }
 
+namespace {
+// A string as JSON text. Most need no escape and are copied as they are; the rest go
+// through json, which replaces bytes that are not UTF-8 rather than refusing them.
+void appendQuoted(std::string& out, const std::string& s) {
+  const bool plain =
+      std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+  if (!plain) {
+    out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += s;
+  out += '"';
+}
+}  // namespace
+
+// The text json's dump(1) makes of the store, written out directly: the store is saved at
+// every move, and building a json object of it each time cost more than the write.
 std::string PrefStore::document() const {
+  if (!kept_.empty()) return keptDocument();
+  if (values_.empty()) return "{}";
+  std::string out = "{\n";
+  out.reserve(32 * values_.size());
+  for (auto it = values_.begin(); it != values_.end(); ++it) {
+    out += ' ';
+    appendQuoted(out, it->first);
+    out += ": ";
+    if (auto* i = std::get_if<int>(&it->second)) out += std::to_string(*i);
+    else appendQuoted(out, std::get<std::string>(it->second));
+    out += std::next(it) == values_.end() ? "\n" : ",\n";
+  }
+  return out + "}";
+}
+
+// With values of a newer version kept, whose JSON may nest.
+std::string PrefStore::keptDocument() const {
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, raw] : kept_) doc[key] = nlohmann::json::parse(raw, nullptr, false);
   for (auto& [key, v] : values_) {

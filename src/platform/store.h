@@ -85,6 +85,7 @@ class PrefStore {
   Read fromText(std::string text) const;
   bool setAside(const Read& damaged, std::string& why);
   std::string document() const;
+  std::string keptDocument() const;
   void take(const Read& r);
   void keepInMemory(const std::string& line);
   bool lockFolder();

@@ -95,6 +95,41 @@ TEST_F(StoreTest, ValuesRoundTripAndTheOtherKindReadsAsDefault) {
   EXPECT_EQ(names, (std::set<std::string>{"store.json", "store.json.bak", "store.json.lock"}));
 }
 
+// The file holds what json itself writes of the values, byte for byte, whatever the strings.
+TEST_F(StoreTest, TheFileIsJsonsOwnTextOfTheValues) {
+  const std::vector<std::pair<std::string, PrefStore::Value>> cases = {{"plain", std::string("room1")},
+                                                                       {"empty", std::string()},
+                                                                       {"quote\"key", std::string("a\"b\\c")},
+                                                                       {"ctl", std::string("tab\tnl\n\x01")},
+                                                                       {"jp", std::string("妖精")},
+                                                                       {"bad", std::string("\xff\xfe")},
+                                                                       {"neg", -2147483647 - 1},
+                                                                       {"zero", 0},
+                                                                       {"big", 2147483647}};
+  {
+    PrefStore s = reopen();
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(read(path), "{}");
+  }
+  for (size_t n : {size_t{1}, cases.size()}) {
+    PrefStore s = reopen();
+    s.deleteAll();
+    nlohmann::json expected = nlohmann::json::object();
+    for (size_t i = 0; i < n; ++i) {
+      const auto& [key, v] = cases[i];
+      if (auto* k = std::get_if<int>(&v)) {
+        s.setInt(key, *k);
+        expected[key] = *k;
+      } else {
+        s.setString(key, std::get<std::string>(v));
+        expected[key] = std::get<std::string>(v);
+      }
+    }
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(read(path), expected.dump(1, ' ', false, nlohmann::json::error_handler_t::replace)) << n;
+  }
+}
+
 TEST_F(StoreTest, ADamagedFileLoadsTheBackupOrElseStartsEmpty) {
   twoGenerations();
   const char* damaged[] = {"", "{\"gen\": 3", "not json", "[1, 2]", "{\"gen\": 3} x"};
