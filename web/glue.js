@@ -6,6 +6,8 @@ const FT = {
   canvas: null,
   ctx: null,
   stale: false,
+  painting: false,
+  columns: [0, 0], // the screen's, on the canvas, while it is painted
   fontMetrics: { upem: 1000, ascender: 800, descender: -200, lineGap: 0 },
   fontFamily: "game, fallback",
 
@@ -55,6 +57,8 @@ const FT = {
     ctx.beginPath();
     ctx.rect(x, y, w, h);
     ctx.clip();
+    FT.columns = [x, x + w];
+    FT.painting = true;
   },
 
   // A part of the canvas repainted: cleared, and nothing drawn outside it nor outside the
@@ -73,10 +77,13 @@ const FT = {
     ctx.beginPath();
     ctx.rect(gx, gy, gw, gh);
     ctx.clip();
+    FT.columns = [gx, gx + gw];
+    FT.painting = true;
   },
 
   end() {
     FT.ctx.restore();
+    FT.painting = false;
   },
 
   // Pictures for play scripts: drawn on a canvas of their own, as big as the screen they show.
@@ -232,9 +239,13 @@ const FT = {
   // drawn at into a bitmap, and drawn from that after. One made a pixel off that size
   // serves too (the size it is drawn at can round either way), rather than a new one made
   // in the frame. The least recently drawn go first past a budget of canvas pixels.
+  // A picture that keeps changing size as it is painted is drawn scaled from one bitmap a
+  // a quarter bigger than the biggest it was asked at, rather than rasterised anew in nearly
+  // every frame.
   bitmaps: new Map(),
   bitmapPixels: 0,
   bitmapBudget: 24e6,
+  resizing: new Map(), // name → { size, times, canvas }: its last new size, when new ones came
   bitmap(name, img, w, h) {
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
@@ -246,6 +257,7 @@ const FT = {
       FT.bitmaps.set(key, c);
       return c;
     }
+    if (FT.painting && FT.resized(name, w, h)) return FT.scaledBitmap(name, img, w, h);
     const key = `${name}|${w}|${h}`;
     const c = document.createElement("canvas");
     c.width = w;
@@ -258,6 +270,29 @@ const FT = {
       FT.bitmaps.delete(k);
       FT.bitmapPixels -= old.width * old.height;
     }
+    return c;
+  },
+
+  // True while the picture is asked at a third new size within a second.
+  resized(name, w, h) {
+    const now = performance.now(), size = `${w}|${h}`;
+    let r = FT.resizing.get(name);
+    if (!r) FT.resizing.set(name, (r = { size: "", times: [], canvas: null }));
+    r.times = r.times.filter((t) => now - t < 1000);
+    if (r.size !== size) {
+      r.size = size;
+      r.times.push(now);
+    }
+    return r.times.length >= 3;
+  },
+  scaledBitmap(name, img, w, h) {
+    const r = FT.resizing.get(name), old = r.canvas;
+    if (old && old.width >= w && old.height >= h) return old;
+    const c = document.createElement("canvas");
+    c.width = Math.ceil(Math.max(w, old ? old.width : 0) * 1.25);
+    c.height = Math.ceil(Math.max(h, old ? old.height : 0) * 1.25);
+    c.getContext("2d").drawImage(img, 0, 0, c.width, c.height);
+    r.canvas = c;
     return c;
   },
 
@@ -281,12 +316,42 @@ const FT = {
 
   // A bitmap drawn on whole pixels at its own size is copied; stretched by a single pixel it
   // is resampled, which costs the browser several times more. One a pixel or two bigger than
-  // the place it fills is cut to it, one a pixel smaller left that pixel short.
+  // the place it fills is cut to it, one a pixel smaller left that pixel short; one further
+  // off (a scaling picture's) is scaled.
   copy(source, x, y, w, h) {
+    const ctx = FT.ctx;
+    const near = (own, drawn) => own - drawn <= 2 && drawn - own <= 1;
+    if (!near(source.width, w) || !near(source.height, h)) {
+      ctx.drawImage(source, x, y, w, h);
+      return;
+    }
     const sw = Math.min(source.width, w), sh = Math.min(source.height, h);
-    const dw = source.width >= w - 1 ? sw : w, dh = source.height >= h - 1 ? sh : h;
-    if (sw === source.width && sh === source.height && dw === sw && dh === sh) FT.ctx.drawImage(source, x, y);
-    else FT.ctx.drawImage(source, 0, 0, sw, sh, x, y, dw, dh);
+    const left = Math.max(0, FT.columns[0] - x), right = Math.min(sw, FT.columns[1] - x);
+    if (right <= left) return;
+    const part = left > 0 || right < sw ? FT.cropped(source, left, right, sh) : null;
+    if (part) ctx.drawImage(part, x + left, y);
+    else if (sw === source.width && sh === source.height) ctx.drawImage(source, x, y);
+    else ctx.drawImage(source, 0, 0, sw, sh, x, y, sw, sh);
+  },
+
+  // A bitmap reaching past the screen's sides costs the browser its whole width at every
+  // draw, clipped or not: one drawn twice running with the same columns on the screen is
+  // drawn from a copy of those columns after.
+  crops: new WeakMap(), // bitmap → { left, right, rows, canvas }
+  cropped(source, left, right, rows) {
+    const known = FT.crops.get(source);
+    if (!known || known.left !== left || known.right !== right || known.rows !== rows) {
+      FT.crops.set(source, { left, right, rows, canvas: null });
+      return null;
+    }
+    if (!known.canvas) {
+      const c = document.createElement("canvas");
+      c.width = right - left;
+      c.height = rows;
+      c.getContext("2d").drawImage(source, -left, 0);
+      known.canvas = c;
+    }
+    return known.canvas;
   },
 
   font(px) {
