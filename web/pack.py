@@ -26,6 +26,7 @@ from serve import gzip_worthy
 
 WEB = Path(__file__).resolve().parent
 PAGE_FILES = ["index.html", "glue.js", "store.js", "manifest.webmanifest"]
+MINIFIED = {"glue.js", "store.js"}  # the page's scripts, sent as terser makes them
 # Named as they are: the address the player keeps, and the files that say what is current.
 UNVERSIONED = {"index.html", "manifest.webmanifest", "sw.js"}
 ICON_ART = WEB / "icon.svg"  # the page's, not the game's: it stays out of the data
@@ -47,6 +48,19 @@ def copy_if_newer(src: Path, dst: Path, copy=shutil.copy2) -> None:
         return
     dst.parent.mkdir(parents=True, exist_ok=True)
     copy(src, dst)
+
+
+def minified_js(src: Path, dst: Path) -> None:
+    """The script compressed and its local names shortened; its globals and its property
+    names (the FT.* the module and the tests call) stay as they are."""
+    if shutil.which("terser") is None:
+        raise SystemExit(f"{src}: terser is missing: install Debian's terser (tools/setup.sh)")
+    dst.parent.mkdir(parents=True, exist_ok=True)
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")  # Debian's terser finds its modules there
+    done = subprocess.run(["terser", str(src), "--compress", "--mangle", "--ecma", "2020", "-o", str(dst)],
+                          env=env, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"{src}: terser failed: {done.stderr.strip()}")
 
 
 def stretched_svg(src: Path, dst: Path) -> None:
@@ -245,7 +259,10 @@ def main() -> int:
     for name in ("firtree.js", "firtree.wasm"):
         copy_if_newer(a.wasm / name, stage / name)
     for name in PAGE_FILES:
-        shutil.copy2(WEB / name, stage / name)
+        if name in MINIFIED:
+            copy_if_newer(WEB / name, stage / name, minified_js)
+        else:
+            shutil.copy2(WEB / name, stage / name)
     stage_manifest(stage / "manifest.webmanifest")
     pack_data(data, stage)
     publish(stage, site)
