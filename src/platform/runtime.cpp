@@ -194,6 +194,17 @@ void look(GameObject& o, bool activeOnly, const F& fn) {
   fn(o);
   for (auto& c : o.children()) look(*c, activeOnly, fn);
 }
+
+// The first object in tree order from o on (o itself first) that `pred` holds for, or null;
+// the walk ends there.
+template <class F>
+GameObject* firstWhere(GameObject& o, bool activeOnly, const F& pred) {
+  if (o.destroyed() || (activeOnly && !o.activeSelf())) return nullptr;
+  if (pred(o)) return &o;
+  for (auto& c : o.children())
+    if (GameObject* found = firstWhere(*c, activeOnly, pred)) return found;
+  return nullptr;
+}
 }  // namespace
 
 void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
@@ -201,14 +212,10 @@ void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 Obj Runtime::find(const std::string& name) const {
-  Obj found;
-  for (auto& r : roots_) {
-    look(*r, true, [&](GameObject& o) {
-      if (!found && o.name == name) found = o.handle();
-    });
-    if (found) break;
-  }
-  return found;
+  for (auto& r : roots_)
+    if (GameObject* found = firstWhere(*r, true, [&](const GameObject& o) { return o.name == name; }))
+      return found->handle();
+  return {};
 }
 
 std::vector<Obj> Runtime::findWithTag(const std::string& tag) const {
@@ -653,37 +660,40 @@ void Runtime::guiDraw(Rect r, const Texture2D& t) {
   guiTarget_->push_back(std::move(c));
 }
 
-void Runtime::buildObjectList() {
+std::vector<DrawCmd> Runtime::buildObjectList() {
   ++drawListBuilds_;
-  layers_.clear();
+  for (auto& [layer, layerCmds] : layers_) layerCmds.clear();  // each keeps its room for the next build
   for (auto& r : roots_) drawObject(*r, 1, 0);
   std::vector<DrawCmd> cmds;
+  cmds.reserve(objectCount_);
   for (auto& [layer, layerCmds] : layers_) std::move(layerCmds.begin(), layerCmds.end(), std::back_inserter(cmds));
-  layers_.clear();
-  if (cmds == objectCmds_) return;
-  objectCmds_ = std::move(cmds);
-  drawChanged_ = true;
+  return cmds;
 }
 
 // The objects' part is built only when a setter marked a change since the last frame; the
 // immediate GUI (a fade's Update moves it without a setter) and the ads every frame, as
-// they are small.
+// they are small. Each part is compared with what the draw list shows of it, and the parts
+// are moved into the list, not copied: their pictures' names and GUI pixels are many.
 void Runtime::draw() {
   drawChanged_ = false;
-  if (std::exchange(changed_, false)) buildObjectList();
+  const bool built = std::exchange(changed_, false);
+  std::vector<DrawCmd> objects = built ? buildObjectList() : std::vector<DrawCmd>{};
   std::vector<DrawCmd> overlay;
   guiTarget_ = &overlay;
   eachBehaviour(Stage::Started, [](Behaviour& b) { b.OnGUI(); });
   guiTarget_ = nullptr;
   guiColor = {1, 1, 1, 1};
   ads_->draw(overlay, screenArea_);
-  if (overlay != overlayCmds_) {
-    overlayCmds_ = std::move(overlay);
-    drawChanged_ = true;
-  }
-  if (!drawChanged_) return;
-  drawList_ = objectCmds_;
-  drawList_.insert(drawList_.end(), overlayCmds_.begin(), overlayCmds_.end());
+  const auto shown = drawList_.begin() + static_cast<std::ptrdiff_t>(objectCount_);
+  const bool newObjects = built && !std::equal(objects.begin(), objects.end(), drawList_.begin(), shown);
+  const bool newOverlay = !std::equal(overlay.begin(), overlay.end(), shown, drawList_.end());
+  if (!newObjects && !newOverlay) return;
+  drawChanged_ = true;
+  if (!newObjects) objects.assign(std::make_move_iterator(drawList_.begin()), std::make_move_iterator(shown));
+  if (!newOverlay) overlay.assign(std::make_move_iterator(shown), std::make_move_iterator(drawList_.end()));
+  objectCount_ = objects.size();
+  drawList_ = std::move(objects);
+  drawList_.insert(drawList_.end(), std::make_move_iterator(overlay.begin()), std::make_move_iterator(overlay.end()));
 }
 
 void Runtime::endOfFrame() {

@@ -169,7 +169,7 @@ class Runtime {
     Visits behaviours, animators, audioSources;
   };
   const PhaseLists& phaseLists();
-  void buildObjectList();
+  std::vector<DrawCmd> buildObjectList();
   void drawObject(const GameObject& o, float alpha, int layer);
   GameObject* graphicAt(Vec2 p) const;
 
@@ -192,13 +192,13 @@ class Runtime {
   std::vector<Key> held_, down_;
   std::weak_ptr<Component> pressed_;  // the Button a press went to
   ScreenArea screenArea_;
-  std::vector<DrawCmd> drawList_;
-  std::vector<DrawCmd> objectCmds_, overlayCmds_;  // the objects' part; OnGUI's and the ads'
+  std::vector<DrawCmd> drawList_;  // the objects' part, then OnGUI's and the ads'
+  size_t objectCount_ = 0;         // the length of the objects' part
   std::vector<DrawCmd>* guiTarget_ = nullptr;      // where guiDraw puts its commands
   PhaseLists lists_;
   std::vector<std::string> createdTemplates_;  // since the last picturesToPrefetch
   std::map<std::string, std::vector<AheadPicture>> picturesAround_;  // by template name
-  std::map<int, std::vector<DrawCmd>> layers_;  // this frame's drawing, by layer
+  std::map<int, std::vector<DrawCmd>> layers_;  // the objects' drawing, by layer, while it is built
   bool drawChanged_ = true;
   bool changed_ = true, treeChanged_ = true;
   int drawListBuilds_ = 0;
