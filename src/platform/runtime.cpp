@@ -174,9 +174,13 @@ void Runtime::destroyNow(const std::shared_ptr<GameObject>& o) {
   for (auto children = o->children(); auto& c : children) destroyNow(c);
   for (auto comps = o->components(); auto& c : comps)
     if (auto* b = c->asBehaviour(); b && b->awoken) b->OnDestroy();
+  // What leaves the tree drops out of the phase lists by itself (each entry is checked
+  // before its call), so they are not taken again for it; an OnDestroy's changes still are.
+  const bool listsHold = !treeChanged_;
   o->markDestroyed();
   if (o->parent()) o->removeFromParent();
   else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+  if (listsHold) treeChanged_ = false;
 }
 
 namespace {

@@ -214,6 +214,7 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesThenReadGone) {
   img->color.a = 0.5f;
   frames(1);
   EXPECT_FALSE(rt->find("b"));
+  for (const auto& call : take()) EXPECT_NE(call.rfind("b.", 0), 0u) << call;
 }
 
 TEST_F(EngineTest, AnObjectOnItsWayOutIsNeitherHitNorDrawnInItsLastFrame) {
