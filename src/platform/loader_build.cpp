@@ -73,6 +73,7 @@ struct BuildPlan {
     Rect rect{0, 0, kCanvasWidth, kCanvasHeight};
     Vec2 scale{1, 1};
     int parent = -1;  // its place in tree order; -1 for a root
+    size_t children = 0;
     std::vector<const ClassInfo*> components;
   };
   struct FieldWrite {
@@ -114,6 +115,7 @@ class Planner {
       p.components.push_back(Registry::get().find(c["type"].get<std::string>()));
     }
     plan_.objects.push_back(std::move(p));
+    if (parent >= 0) ++plan_.objects[parent].children;
     for (auto& c : o.contains("children") ? o["children"] : none)
       object(c, joinPath(path, c["name"].get<std::string>()), base, at);
   }
@@ -292,6 +294,7 @@ std::vector<std::shared_ptr<GameObject>> buildFrom(const BuildPlan& plan) {
     obj->anchor = p.anchor;
     obj->rect = p.rect;
     obj->scale = p.scale;
+    obj->reserve(p.components.size(), p.children);
     for (const ClassInfo* info : p.components) obj->addComponent(info->create());
     if (p.parent < 0) roots.push_back(obj);
     else made[p.parent]->addChild(obj);

@@ -156,6 +156,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void addChild(const std::shared_ptr<GameObject>& child);
   void removeFromParent();
   void addComponent(const std::shared_ptr<Component>& c);
+  // Room for that many components and children, for a builder that knows how many come.
+  void reserve(size_t components, size_t children) {
+    components_.reserve(components);
+    children_.reserve(children);
+  }
   void removeComponent(Component* c);
   void setActiveRaw(bool a);
   void markPendingDestroy() { pendingDestroy_ = true; }

@@ -169,18 +169,30 @@ void Runtime::dontDestroyOnLoad(const Obj& o) {
   g->survivesLoad = true;
 }
 
+namespace {
+// Whether the draw list shows o: as drawObject walks, nothing on its way out or inactive,
+// nor anything under such an object.
+bool drawn(const GameObject& o) {
+  for (const GameObject* g = &o; g; g = g->parent())
+    if (g->destroyed() || g->pendingDestroy() || !g->activeSelf()) return false;
+  return true;
+}
+}  // namespace
+
 void Runtime::destroyNow(const std::shared_ptr<GameObject>& o) {
   if (!o || o->destroyed()) return;
   for (auto children = o->children(); auto& c : children) destroyNow(c);
   for (auto comps = o->components(); auto& c : comps)
     if (auto* b = c->asBehaviour(); b && b->awoken) b->OnDestroy();
   // What leaves the tree drops out of the phase lists by itself (each entry is checked
-  // before its call), so they are not taken again for it; an OnDestroy's changes still are.
-  const bool listsHold = !treeChanged_;
+  // before its call), and what was not drawn leaves the draw list as it is: neither is
+  // taken again for it. An OnDestroy's changes still have them taken.
+  const bool listsHold = !treeChanged_, drawHolds = !changed_ && !drawn(*o);
   o->markDestroyed();
   if (o->parent()) o->removeFromParent();
   else roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
   if (listsHold) treeChanged_ = false;
+  if (drawHolds) changed_ = false;
 }
 
 namespace {
