@@ -249,6 +249,17 @@ const FT = {
   bitmap(name, img, w, h) {
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
+    const known = FT.known(name, w, h);
+    if (known) return known;
+    if (FT.painting && FT.resized(name, w, h)) return FT.scaledBitmap(name, img, w, h);
+    const c = document.createElement("canvas");
+    c.width = w;
+    c.height = h;
+    c.getContext("2d").drawImage(img, 0, 0, w, h);
+    return FT.keep(`${name}|${w}|${h}`, c);
+  },
+  // The bitmap of the picture at this size or a pixel off it, if there is one.
+  known(name, w, h) {
     for (const [dw, dh] of [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1], [-1, -1], [1, 1], [-1, 1], [1, -1]]) {
       const key = `${name}|${w + dw}|${h + dh}`;
       const c = FT.bitmaps.get(key);
@@ -257,20 +268,43 @@ const FT = {
       FT.bitmaps.set(key, c);
       return c;
     }
-    if (FT.painting && FT.resized(name, w, h)) return FT.scaledBitmap(name, img, w, h);
-    const key = `${name}|${w}|${h}`;
-    const c = document.createElement("canvas");
-    c.width = w;
-    c.height = h;
-    c.getContext("2d").drawImage(img, 0, 0, w, h);
+    return null;
+  },
+  keep(key, c) {
     FT.bitmaps.set(key, c);
-    FT.bitmapPixels += w * h;
+    FT.bitmapPixels += c.width * c.height;
     for (const [k, old] of FT.bitmaps) {
       if (FT.bitmapPixels <= FT.bitmapBudget || old === c) break;
       FT.bitmaps.delete(k);
       FT.bitmapPixels -= old.width * old.height;
     }
     return c;
+  },
+
+  // A picture reaching past the screen's sides that has no bitmap yet is rasterised in the
+  // columns on the screen only (a wide background: a third less to rasterise in its first
+  // frame); once it shows other columns than the first time (it moves), as a whole.
+  firstColumns: new Map(), // name → the columns of it first drawn
+  screenPart(name, img, w, h, x) {
+    w = Math.max(1, Math.round(w));
+    h = Math.max(1, Math.round(h));
+    const left = Math.max(0, FT.columns[0] - x), right = Math.min(w, FT.columns[1] - x);
+    if ((left === 0 && right === w) || right <= left || FT.known(name, w, h)) return null;
+    const columns = `${left}|${right}`, first = FT.firstColumns.get(name);
+    if (first !== undefined && first !== columns) return null;
+    FT.firstColumns.set(name, columns);
+    const key = `${name}|${w}|${h}|${columns}`;
+    let c = FT.bitmaps.get(key);
+    if (c) {
+      FT.bitmaps.delete(key);
+      FT.bitmaps.set(key, c);
+      return { canvas: c, left };
+    }
+    c = document.createElement("canvas");
+    c.width = right - left;
+    c.height = h;
+    c.getContext("2d").drawImage(img, -left, 0, w, h);
+    return { canvas: FT.keep(key, c), left };
   },
 
   // True while the picture is asked at a third new size within a second.
@@ -309,8 +343,13 @@ const FT = {
       ctx.drawImage(p.img, x, y, w, h);
       return;
     }
-    const source = plain ? FT.bitmap(name, p.img, w, h) : FT.tinted(name, p.img, r, g, b, w, h);
     const x0 = Math.round(x), y0 = Math.round(y);
+    const part = plain && FT.screenPart(name, p.img, w, h, x0);
+    if (part) {
+      ctx.drawImage(part.canvas, x0 + part.left, y0);
+      return;
+    }
+    const source = plain ? FT.bitmap(name, p.img, w, h) : FT.tinted(name, p.img, r, g, b, w, h);
     FT.copy(source, x0, y0, Math.round(x + w) - x0, Math.round(y + h) - y0);
   },
 
