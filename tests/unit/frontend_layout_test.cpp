@@ -99,7 +99,8 @@ TEST(FrontendLayout, EveryViewsControlsAreThumbSizedAndOffTheSides) {
       SCOPED_TRACE(name);
       const eng::TemplatePtr t = loader.load(name);
       ASSERT_TRUE(t);
-      std::vector<std::shared_ptr<eng::GameObject>> todo = loader.build(*t);
+      const std::vector<std::shared_ptr<eng::GameObject>> roots = loader.build(*t);  // children point up at them
+      std::vector<std::shared_ptr<eng::GameObject>> todo = roots;
       while (!todo.empty()) {
         const auto o = todo.back();
         todo.pop_back();
