@@ -17,19 +17,16 @@ await eachEngine((env) => {
       .catch(() => assert.fail("no sound context was made, held, before the first tap"));
     await page.waitForFunction(() => FT.images.has("art/room2/bg") && FT.ahead.length === 0, null,
       { polling: 50, timeout: 30000 });
-    // Pictures' bitmaps made inside animation frames, as the tap's frame would make them.
+    // Pictures' bitmaps made while the canvas is painted, as the tap's frame would make them.
     await page.evaluate(() => {
       window.madeInFrames = [];
       window.ctxAhead = FT.audio.ctx;
-      const ask = window.requestAnimationFrame.bind(window);
-      window.requestAnimationFrame = (fn) => ask((t) => {
-        const had = new Set(FT.bitmaps.keys());
-        try {
-          fn(t);
-        } finally {
-          window.madeInFrames.push(...[...FT.bitmaps.keys()].filter((k) => !had.has(k)));
-        }
-      });
+      const bitmap = FT.bitmap;
+      FT.bitmap = (name, ...rest) => {
+        const had = FT.bitmaps.size, made = bitmap(name, ...rest);
+        if (FT.painting && FT.bitmaps.size > had) window.madeInFrames.push(name);
+        return made;
+      };
     });
     assert.equal(await page.evaluate(() => FT.audio.sources.size), 0, "nothing sounds before the first tap");
 

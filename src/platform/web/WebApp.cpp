@@ -60,6 +60,20 @@ void WebApp::soon() {
   if (!frameAsked_ && !pause_.paused()) askFrame();
 }
 
+// A release is answered in its own event: drawn there, the canvas is rasterised as the
+// event ends, while the page waits for its next frame anyway. The frame after it starts
+// the saves, so that they still come after the paint.
+void WebApp::answerNow() {
+  if (pause_.paused()) return;
+  const double now = emscripten_get_now() / 1000;
+  if (pacer_.still()) pacer_.wake(now, now);
+  pacer_.bringForward(now);
+  clearTimer();
+  logic(now);
+  paint();
+  if (!frameAsked_) askFrame();
+}
+
 void WebApp::clearTimer() {
   if (timer_ != 0) emscripten_clear_timeout(timer_);
   timer_ = 0;
@@ -132,7 +146,7 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
   // released before it is one frame, one paint, and the pressed look is painted only when
   // the finger is still down then.
   if (!router_.route(phase, 0, x, y, letterbox())) return;
-  if (phase == PointerPhase::Up) return soon();
+  if (phase == PointerPhase::Up) return answerNow();
   if (!pacer_.still()) return;
   const double now = emscripten_get_now() / 1000;
   pacer_.wake(now, now + pacer_.period());
