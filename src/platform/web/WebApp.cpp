@@ -53,11 +53,15 @@ void WebApp::askFrame() {
 
 // An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
-  const double now = emscripten_get_now() / 1000;
+  dueNow(emscripten_get_now() / 1000);
+  if (!frameAsked_ && !pause_.paused()) askFrame();
+}
+
+// The game's next frame is due at once, whether it stood still or not.
+void WebApp::dueNow(double now) {
   if (pacer_.still()) pacer_.wake(now, now);
   pacer_.bringForward(now);
   clearTimer();
-  if (!frameAsked_ && !pause_.paused()) askFrame();
 }
 
 // A release is answered in its own event: drawn there, the canvas is rasterised as the
@@ -66,9 +70,7 @@ void WebApp::soon() {
 void WebApp::answerNow() {
   if (pause_.paused()) return;
   const double now = emscripten_get_now() / 1000;
-  if (pacer_.still()) pacer_.wake(now, now);
-  pacer_.bringForward(now);
-  clearTimer();
+  dueNow(now);
   logic(now);
   paint();
   if (!frameAsked_) askFrame();

@@ -57,6 +57,7 @@ class WebApp {
   void askFrame();
   void soon();
   void answerNow();
+  void dueNow(double now);
   void logic(double now);
   void paint();
   void clearTimer();
