@@ -99,23 +99,18 @@ const FT = {
     FT.shots[name] = FT.ctx.canvas.toDataURL("image/png");
     FT.ctx = FT.pageCtx;
   },
-  // The packed assets' files that end in `ext`, by their paths.
-  assetFiles(ext) {
-    const out = [];
+  // Every picture of the build decoded, so that pictures taken at once show all their art.
+  preloadPictures() {
+    const names = [];
     const walk = (dir) => {
       for (const entry of Module.FS.readdir(dir)) {
         if (entry === "." || entry === "..") continue;
         const path = `${dir}/${entry}`;
         if (Module.FS.isDir(Module.FS.stat(path).mode)) walk(path);
-        else if (entry.endsWith(ext)) out.push(path);
+        else if (entry.endsWith(".svg")) names.push(path.slice("/assets/".length, -".svg".length));
       }
     };
     walk("/assets");
-    return out;
-  },
-  // Every picture of the build decoded, so that pictures taken at once show all their art.
-  preloadPictures() {
-    const names = FT.assetFiles(".svg").map((path) => path.slice("/assets/".length, -".svg".length));
     return Promise.all(names.map((n) => FT.image(n).ready));
   },
 
@@ -261,14 +256,18 @@ const FT = {
   // The bitmap of the picture at this size or a pixel off it, if there is one.
   known(name, w, h) {
     for (const [dw, dh] of [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1], [-1, -1], [1, 1], [-1, 1], [1, -1]]) {
-      const key = `${name}|${w + dw}|${h + dh}`;
-      const c = FT.bitmaps.get(key);
-      if (!c) continue;
-      FT.bitmaps.delete(key);
-      FT.bitmaps.set(key, c);
-      return c;
+      const c = FT.used(`${name}|${w + dw}|${h + dh}`);
+      if (c) return c;
     }
     return null;
+  },
+  // The bitmap kept under that key, if any, now the most recently drawn.
+  used(key) {
+    const c = FT.bitmaps.get(key);
+    if (!c) return null;
+    FT.bitmaps.delete(key);
+    FT.bitmaps.set(key, c);
+    return c;
   },
   keep(key, c) {
     FT.bitmaps.set(key, c);
@@ -294,13 +293,9 @@ const FT = {
     if (first !== undefined && first !== columns) return null;
     FT.firstColumns.set(name, columns);
     const key = `${name}|${w}|${h}|${columns}`;
-    let c = FT.bitmaps.get(key);
-    if (c) {
-      FT.bitmaps.delete(key);
-      FT.bitmaps.set(key, c);
-      return { canvas: c, left };
-    }
-    c = document.createElement("canvas");
+    const kept = FT.used(key);
+    if (kept) return { canvas: kept, left };
+    const c = document.createElement("canvas");
     c.width = right - left;
     c.height = h;
     c.getContext("2d").drawImage(img, -left, 0, w, h);
