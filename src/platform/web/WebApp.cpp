@@ -53,27 +53,11 @@ void WebApp::askFrame() {
 
 // An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
-  dueNow(emscripten_get_now() / 1000);
-  if (!frameAsked_ && !pause_.paused()) askFrame();
-}
-
-// The game's next frame is due at once, whether it stood still or not.
-void WebApp::dueNow(double now) {
+  const double now = emscripten_get_now() / 1000;
   if (pacer_.still()) pacer_.wake(now, now);
   pacer_.bringForward(now);
   clearTimer();
-}
-
-// A release is answered in its own event: drawn there, the canvas is rasterised as the
-// event ends, while the page waits for its next frame anyway. The frame after it starts
-// the saves, so that they still come after the paint.
-void WebApp::answerNow() {
-  if (pause_.paused()) return;
-  const double now = emscripten_get_now() / 1000;
-  dueNow(now);
-  logic(now);
-  paint();
-  if (!frameAsked_) askFrame();
+  if (!frameAsked_ && !pause_.paused()) askFrame();
 }
 
 void WebApp::clearTimer() {
@@ -148,7 +132,7 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
   // released before it is one frame, one paint, and the pressed look is painted only when
   // the finger is still down then.
   if (!router_.route(phase, 0, x, y, letterbox())) return;
-  if (phase == PointerPhase::Up) return answerNow();
+  if (phase == PointerPhase::Up) return soon();
   if (!pacer_.still()) return;
   const double now = emscripten_get_now() / 1000;
   pacer_.wake(now, now + pacer_.period());
