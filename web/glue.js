@@ -59,6 +59,7 @@ const FT = {
     ctx.clip();
     FT.columns = [x, x + w];
     FT.painting = true;
+    FT.startPaint();
   },
 
   // A part of the canvas repainted: cleared, and nothing drawn outside it nor outside the
@@ -79,6 +80,7 @@ const FT = {
     ctx.clip();
     FT.columns = [gx, gx + gw];
     FT.painting = true;
+    FT.startPaint();
   },
 
   end() {
@@ -235,47 +237,54 @@ const FT = {
   // serves too (the size it is drawn at can round either way), rather than a new one made
   // in the frame. The least recently drawn go first past a budget of canvas pixels.
   // A picture that keeps changing size as it is painted is drawn scaled from one bitmap a
-  // a quarter bigger than the biggest it was asked at, rather than rasterised anew in nearly
-  // every frame.
-  bitmaps: new Map(),
+  // quarter bigger than the biggest it was asked at, rather than rasterised anew in nearly
+  // every frame; a size of it asked in three paints running (one of several drawers of it
+  // stopped changing) gets a bitmap of its own, a copy being several times cheaper to draw.
+  // Each picture's record in FT.images holds its bitmaps by size (w * 65536 + h).
+  bitmaps: new Map(), // bitmap → [picture, size or "part"], the least recently drawn first
   bitmapPixels: 0,
   bitmapBudget: 24e6,
-  resizing: new Map(), // name → { size, times, canvas }: its last new size, when new ones came
   bitmap(name, img, w, h) {
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
-    const known = FT.known(name, w, h);
-    if (known) return known;
-    if (FT.painting && FT.resized(name, w, h)) return FT.scaledBitmap(name, img, w, h);
+    const p = FT.image(name);
+    const known = FT.known(p, w, h);
+    if (known) return FT.used(known);
+    if (FT.painting && FT.resized(p, w, h)) return FT.scaledBitmap(p, img, w, h);
     const c = document.createElement("canvas");
     c.width = w;
     c.height = h;
     c.getContext("2d").drawImage(img, 0, 0, w, h);
-    return FT.keep(`${name}|${w}|${h}`, c);
+    return FT.keep(p, w * 65536 + h, c);
   },
   // The bitmap of the picture at this size or a pixel off it, if there is one.
-  known(name, w, h) {
-    for (const [dw, dh] of [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1], [-1, -1], [1, 1], [-1, 1], [1, -1]]) {
-      const c = FT.used(`${name}|${w + dw}|${h + dh}`);
+  near: [0, 0, -1, 0, 1, 0, 0, -1, 0, 1, -1, -1, 1, 1, -1, 1, 1, -1],
+  known(p, w, h) {
+    if (!p.sizes) return null;
+    for (let i = 0; i < FT.near.length; i += 2) {
+      const c = p.sizes.get((w + FT.near[i]) * 65536 + h + FT.near[i + 1]);
       if (c) return c;
     }
     return null;
   },
-  // The bitmap kept under that key, if any, now the most recently drawn.
-  used(key) {
-    const c = FT.bitmaps.get(key);
-    if (!c) return null;
-    FT.bitmaps.delete(key);
-    FT.bitmaps.set(key, c);
+  // The bitmap, now the most recently drawn.
+  used(c) {
+    const entry = FT.bitmaps.get(c);
+    FT.bitmaps.delete(c);
+    FT.bitmaps.set(c, entry);
     return c;
   },
-  keep(key, c) {
-    FT.bitmaps.set(key, c);
+  keep(p, size, c) {
+    if (size === "part") p.part.canvas = c;
+    else (p.sizes ||= new Map()).set(size, c);
+    FT.bitmaps.set(c, [p, size]);
     FT.bitmapPixels += c.width * c.height;
-    for (const [k, old] of FT.bitmaps) {
+    for (const [old, [q, s]] of FT.bitmaps) {
       if (FT.bitmapPixels <= FT.bitmapBudget || old === c) break;
-      FT.bitmaps.delete(k);
+      FT.bitmaps.delete(old);
       FT.bitmapPixels -= old.width * old.height;
+      if (s === "part") q.part.canvas = null;
+      else q.sizes.delete(s);
     }
     return c;
   },
@@ -283,39 +292,55 @@ const FT = {
   // A picture reaching past the screen's sides that has no bitmap yet is rasterised in the
   // columns on the screen only (a wide background: a third less to rasterise in its first
   // frame); once it shows other columns than the first time (it moves), as a whole.
-  firstColumns: new Map(), // name → the columns of it first drawn
-  screenPart(name, img, w, h, x) {
+  screenPart(p, img, w, h, x) {
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
     const left = Math.max(0, FT.columns[0] - x), right = Math.min(w, FT.columns[1] - x);
-    if ((left === 0 && right === w) || right <= left || FT.known(name, w, h)) return null;
-    const columns = `${left}|${right}`, first = FT.firstColumns.get(name);
-    if (first !== undefined && first !== columns) return null;
-    FT.firstColumns.set(name, columns);
-    const key = `${name}|${w}|${h}|${columns}`;
-    const kept = FT.used(key);
-    if (kept) return { canvas: kept, left };
+    if ((left === 0 && right === w) || right <= left || FT.known(p, w, h)) return null;
+    const part = p.part;
+    if (part && (part.left !== left || part.right !== right)) return null;
+    if (part && part.canvas && part.w === w && part.h === h) return { canvas: FT.used(part.canvas), left };
+    if (part && part.canvas) {
+      FT.bitmaps.delete(part.canvas);
+      FT.bitmapPixels -= part.canvas.width * part.canvas.height;
+    }
+    p.part = { w, h, left, right, canvas: null };
     const c = document.createElement("canvas");
     c.width = right - left;
     c.height = h;
     c.getContext("2d").drawImage(img, -left, 0, w, h);
-    return { canvas: FT.keep(key, c), left };
+    return { canvas: FT.keep(p, "part", c), left };
   },
 
-  // True while the picture is asked at a third new size within a second.
-  resized(name, w, h) {
-    const now = performance.now(), size = `${w}|${h}`;
-    let r = FT.resizing.get(name);
-    if (!r) FT.resizing.set(name, (r = { size: "", times: [], canvas: null }));
+  // True while the picture is asked at a third new size within a second, at a size it was
+  // not asked at in the paint before.
+  paints: 0, // paints begun: the areas of one draw list are one paint
+  inPaint: false,
+  startPaint() {
+    if (FT.inPaint) return;
+    FT.inPaint = true;
+    FT.paints++;
+    queueMicrotask(() => (FT.inPaint = false));
+  },
+  resized(p, w, h) {
+    const now = performance.now(), size = w * 65536 + h;
+    const r = (p.resizing ||= { size: -1, times: [], canvas: null, paint: -1, asked: [new Set(), new Set(), new Set()] });
+    // The sizes asked in this paint and the two before.
+    for (let i = Math.min(3, FT.paints - r.paint); i > 0; i--) {
+      r.asked.unshift(r.asked.pop());
+      r.asked[0].clear();
+    }
+    r.paint = FT.paints;
+    r.asked[0].add(size);
     r.times = r.times.filter((t) => now - t < 1000);
     if (r.size !== size) {
       r.size = size;
       r.times.push(now);
     }
-    return r.times.length >= 3;
+    return r.times.length >= 3 && !(r.asked[1].has(size) && r.asked[2].has(size));
   },
-  scaledBitmap(name, img, w, h) {
-    const r = FT.resizing.get(name), old = r.canvas;
+  scaledBitmap(p, img, w, h) {
+    const r = p.resizing, old = r.canvas;
     if (old && old.width >= w && old.height >= h) return old;
     const c = document.createElement("canvas");
     c.width = Math.ceil(Math.max(w, old ? old.width : 0) * 1.25);
@@ -339,7 +364,7 @@ const FT = {
       return;
     }
     const x0 = Math.round(x), y0 = Math.round(y);
-    const part = plain && FT.screenPart(name, p.img, w, h, x0);
+    const part = plain && FT.screenPart(p, p.img, w, h, x0);
     if (part) {
       ctx.drawImage(part.canvas, x0 + part.left, y0);
       return;
@@ -362,30 +387,34 @@ const FT = {
     const sw = Math.min(source.width, w), sh = Math.min(source.height, h);
     const left = Math.max(0, FT.columns[0] - x), right = Math.min(sw, FT.columns[1] - x);
     if (right <= left) return;
-    const part = left > 0 || right < sw ? FT.cropped(source, left, right, sh) : null;
+    const cut = left > 0 || right < source.width || sh < source.height;
+    const part = cut ? FT.cropped(source, left, right, sh) : null;
     if (part) ctx.drawImage(part, x + left, y);
     else if (sw === source.width && sh === source.height) ctx.drawImage(source, x, y);
     else ctx.drawImage(source, 0, 0, sw, sh, x, y, sw, sh);
   },
 
   // A bitmap reaching past the screen's sides costs the browser its whole width at every
-  // draw, clipped or not: one drawn twice running with the same columns on the screen is
-  // drawn from a copy of those columns after.
-  crops: new WeakMap(), // bitmap → { left, right, rows, canvas }
+  // draw, clipped or not, and a part cut from a bitmap as it is drawn (a pixel bigger than its
+  // place) costs several times a copy: one drawn twice with the same cut is drawn from a
+  // copy of that part after.
+  crops: new WeakMap(), // bitmap → Map(its cut → a copy of the part, null once asked)
   cropped(source, left, right, rows) {
-    const known = FT.crops.get(source);
-    if (!known || known.left !== left || known.right !== right || known.rows !== rows) {
-      FT.crops.set(source, { left, right, rows, canvas: null });
+    let cuts = FT.crops.get(source);
+    if (!cuts) FT.crops.set(source, (cuts = new Map()));
+    const cut = (left * 65536 + right) * 65536 + rows, known = cuts.get(cut);
+    if (known) return known;
+    if (known === undefined) {
+      if (cuts.size >= 4) cuts.clear(); // a moving picture's: each cut comes once
+      cuts.set(cut, null);
       return null;
     }
-    if (!known.canvas) {
-      const c = document.createElement("canvas");
-      c.width = right - left;
-      c.height = rows;
-      c.getContext("2d").drawImage(source, -left, 0);
-      known.canvas = c;
-    }
-    return known.canvas;
+    const c = document.createElement("canvas");
+    c.width = right - left;
+    c.height = rows;
+    c.getContext("2d").drawImage(source, -left, 0);
+    cuts.set(cut, c);
+    return c;
   },
 
   font(px) {
@@ -888,6 +917,7 @@ window.firtree = {
     // would, or the check compares the canvas with a later frame.
     Module._web_paint_pending();
     const now = read();
+    FT.inPaint = true; // the same frame again, not a later one in which pictures stood still
     Module._web_repaint_whole();
     const whole = read();
     let wrong = 0;

@@ -1,29 +1,51 @@
 // The ending's moving pictures: fairies that grow are drawn scaled from a few bitmaps, not
-// from a new one for each size, and what its frames repaint is the frame painted whole.
+// rasterised anew for each size; one that has stopped growing is copied from a bitmap of
+// its size, not scaled; and what its frames repaint is the frame painted whole.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { eachEngine, errorsOf, openPage, phone, untilScene } from "./browser.mjs";
 
 await eachEngine((env) => {
-  test("the ending's growing fairies are drawn from a few bitmaps, and its parts repaint rightly", async () => {
+  test("the ending's fairies are rasterised a few times, copied once still, and its parts repaint rightly", async () => {
     const context = await env.browser.newContext(phone);
     const page = await openPage(context);
     await page.goto(`${env.server.url}?scene=EndAnimation`);
     await untilScene(page, "EndAnimation");
     await page.evaluate(() => {
-      window.canvasesMade = 0;
-      const make = Document.prototype.createElement;
-      Document.prototype.createElement = function (tag, ...rest) {
-        if (String(tag).toLowerCase() === "canvas") window.canvasesMade++;
-        return make.call(this, tag, ...rest);
+      window.rasterised = 0;
+      window.draws = []; // [paint, picture, w, h, scaled]
+      let drawing = null;
+      const picture = FT.picture;
+      FT.picture = (name, x, y, w, h, ...rest) => {
+        drawing = [FT.paints, name, Math.round(w), Math.round(h)];
+        picture(name, x, y, w, h, ...rest);
+        drawing = null;
+      };
+      const draw = CanvasRenderingContext2D.prototype.drawImage;
+      CanvasRenderingContext2D.prototype.drawImage = function (source, ...rest) {
+        if (source instanceof HTMLImageElement && this !== FT.ctx) window.rasterised++;
+        if (this === FT.ctx && drawing && !(source instanceof HTMLImageElement)) window.draws.push([...drawing, rest.length === 4]);
+        return draw.call(this, source, ...rest);
       };
     });
     // The fairies fly in growing during the first seconds: a bitmap for each size came to
-    // well over a hundred canvases.
+    // well over a hundred rasterisations.
     await page.waitForTimeout(4000);
-    const made = await page.evaluate(() => window.canvasesMade);
-    assert.ok(made <= 45, `${made} canvases made in 4 s of the ending`);
+    const rasterised = await page.evaluate(() => window.rasterised);
+    assert.ok(rasterised <= 45, `${rasterised} pictures rasterised in 4 s of the ending`);
     assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "what is shown is the frame painted whole");
+    // By 6 s all have stopped growing, most of them seconds before.
+    await page.waitForTimeout(2500);
+    const draws = await page.evaluate(() => window.draws);
+    const sizes = new Map(); // "paint picture" → its sizes in that paint
+    for (const [paint, name, w, h] of draws) {
+      const key = `${paint} ${name}`;
+      sizes.set(key, (sizes.get(key) || new Set()).add(`${w}x${h}`));
+    }
+    const still = ([paint, name, w, h]) => [1, 2, 3].every((k) => sizes.get(`${paint - k} ${name}`)?.has(`${w}x${h}`));
+    const resampled = draws.filter((d) => d[4] && still(d));
+    assert.ok(draws.some(still), "some fairies stood still for three paints");
+    assert.deepEqual(resampled, [], "pictures drawn at one size three paints running are scaled");
     assert.deepEqual(await errorsOf(page), []);
     await context.close();
   });
