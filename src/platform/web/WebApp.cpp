@@ -53,11 +53,28 @@ void WebApp::askFrame() {
 
 // An input to answer: its frame runs in the next animation frame, right before the paint.
 void WebApp::soon() {
-  const double now = emscripten_get_now() / 1000;
+  dueNow(emscripten_get_now() / 1000);
+  if (!frameAsked_ && !pause_.paused()) askFrame();
+}
+
+// The game's next frame is due at once, whether it stood still or not.
+void WebApp::dueNow(double now) {
   if (pacer_.still()) pacer_.wake(now, now);
   pacer_.bringForward(now);
   clearTimer();
-  if (!frameAsked_ && !pause_.paused()) askFrame();
+}
+
+// A release is answered in its own event: drawn there, the canvas is rasterised as the
+// event ends, while the page waits for its next frame anyway. Its saves start in the task
+// right after, not a frame later: a page closed once the answer shows keeps it.
+void WebApp::answerNow() {
+  if (pause_.paused()) return;
+  const double now = emscripten_get_now() / 1000;
+  dueNow(now);
+  logic(now);
+  paint();
+  store_.startWrites(false);
+  schedule(now);
 }
 
 void WebApp::clearTimer() {
@@ -132,7 +149,7 @@ void WebApp::pointer(PointerPhase phase, float x, float y) {
   // released before it is one frame, one paint, and the pressed look is painted only when
   // the finger is still down then.
   if (!router_.route(phase, 0, x, y, letterbox())) return;
-  if (phase == PointerPhase::Up) return soon();
+  if (phase == PointerPhase::Up) return answerNow();
   if (!pacer_.still()) return;
   const double now = emscripten_get_now() / 1000;
   pacer_.wake(now, now + pacer_.period());

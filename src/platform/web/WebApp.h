@@ -5,7 +5,7 @@
 //  3. host: web/WebHost (a newer version is the one the service worker installed);
 //  4. store: a StoreMedium in the page's IndexedDB (web/WebStore);
 //  5. frame loop: the game's rate on a timer, an animation frame only when there is
-//     something to paint;
+//     something to paint; a release's frame runs and paints in its own event;
 //  6. input: the page's primary pointer, Escape and the back gesture;
 //  7. life cycle: paused while the page is hidden, which also writes the store.
 // While the game stands still (Runtime::idle) it runs no frames: an input or the page's
@@ -56,6 +56,8 @@ class WebApp {
   void schedule(double now);
   void askFrame();
   void soon();
+  void answerNow();
+  void dueNow(double now);
   void logic(double now);
   void paint();
   void clearTimer();
