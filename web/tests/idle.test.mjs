@@ -40,9 +40,14 @@ await eachEngine((env) => {
     const ran = (await page.evaluate(() => firtree.frames())) - frames;
     assert.ok(ran <= 8, `a still room ran ${ran} game frames in 2.5 s`);
 
+    await page.evaluate(() => {
+      window.paints = 0;
+      const end = FT.end;
+      FT.end = () => (window.paints++, end());
+    });
     await tap(page, "Gotoroom2");
     await untilView(page, "room2");
-    assert.ok((await page.evaluate(() => window.askedFrames)) > asked, "the tap's answer was painted");
+    assert.ok(await page.evaluate(() => window.paints > 0), "the tap's answer was painted");
     await untilStill(page, 500);
     assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "what is shown is the frame painted whole");
     assert.deepEqual(await errorsOf(page), []);

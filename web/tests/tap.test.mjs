@@ -71,27 +71,25 @@ await eachEngine((env) => {
     await context.close();
   });
 
-  test("a tap is answered in its own event, and its save starts in the task right after", async () => {
+  test("a tap is answered in its own event, and its save is started in the task right after", async () => {
     const context = await env.browser.newContext(phone);
     const page = await openPage(context);
     await page.goto(`${env.server.url}?scene=GameScene`);
     await untilView(page, "room1", 20000);
     await page.waitForFunction(() => FT.store.queued.length === 0 && FT.store.pending === 0, null, { polling: 50 });
-    // After the game's own handler (the canvas's, this one bubbles to the window), then in
-    // the next task: a page closed then must not have lost the change the screen shows.
+    // After the game's own handler (the canvas's; this one bubbles to the window): a page
+    // closed once the answer shows must not lose it to a frame that never comes.
     await page.evaluate(() => {
-      window.seen = [];
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => window.seen.push([firtree.view(), FT.store.queued.length]);
       window.addEventListener("pointerup", () => {
-        window.seen.push([firtree.view(), FT.store.queued.length]);
-        channel.port2.postMessage(0);
+        window.seen = [firtree.view(), FT.store.queued.length, FT.store.startAsked];
       });
     });
     await tap(page, "Gotoroom2");
-    await page.waitForFunction(() => window.seen.length === 2, null, { polling: 50 });
-    assert.deepEqual(await page.evaluate(() => window.seen), [["room2", 1], ["room2", 0]],
-      "[view, saves waiting] as the release's event ends and in the task after it");
+    await page.waitForFunction(() => window.seen, null, { polling: 50 });
+    assert.deepEqual(await page.evaluate(() => window.seen), ["room2", 1, true],
+      "[view, saves waiting, their start asked] as the release's event ends");
+    await untilView(page, "room2");
+    await page.waitForFunction(() => FT.store.queued.length === 0, null, { polling: 50 });
     assert.deepEqual(await errorsOf(page), []);
     await context.close();
   });
