@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+
+
 namespace eng {
 
 namespace {
@@ -70,6 +72,50 @@ bool reaches(const Shape& s, const Rect& area) {
   return s.ink.empty() || std::any_of(s.ink.begin(), s.ink.end(), [&](const Rect& r) { return !empty(intersect(r, area)); });
 }
 
+float size(const Rect& r) { return empty(r) ? 0 : r.w * r.h; }
+
+// Splitting an area costs each command in the new parts a draw of its own: worth it only
+// for this many canvas pixels or more not drawn under a cover.
+constexpr float kWorthSplitting = 128 * 128;
+
+// The part of `area` that a cover hides something in: the biggest such part, when it is at
+// least half the area (and worth it). Empty when there is none, or when a cover holds the
+// whole area (commandsFor leaves out what is under it then).
+Rect hiddenPart(const Rect& area, const std::vector<Shape>& shapes) {
+  Rect best;
+  float most = std::max(size(area) / 2, kWorthSplitting);
+  for (size_t j = 1; j < shapes.size(); ++j) {
+    const Rect& cover = shapes[j].cover;
+    const Rect part = intersect(area, cover);
+    if (size(part) < most || inside(area, cover)) continue;
+    const auto hidden = [&](const Shape& under) {
+      return reaches(under, part) && !inside(intersect(under.bounds, area), cover);
+    };
+    if (!std::any_of(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(j), hidden)) continue;
+    best = part;
+    most = size(part);
+  }
+  return best;
+}
+
+// Each area that a cover crosses, hiding a big part of something drawn before it, as that
+// part and the strips round it: the part is drawn without what lies under the cover.
+std::vector<Rect> splitAtCovers(const std::vector<Rect>& areas, const std::vector<Shape>& shapes) {
+  std::vector<Rect> out;
+  for (const Rect& a : areas) {
+    const Rect in = hiddenPart(a, shapes);
+    if (empty(in)) {
+      out.push_back(a);
+      continue;
+    }
+    const float inBottom = in.y + in.h, inRight = in.x + in.w;
+    for (const Rect& r : {in, Rect{a.x, a.y, a.w, in.y - a.y}, Rect{a.x, inBottom, a.w, a.y + a.h - inBottom},
+                          Rect{a.x, in.y, in.x - a.x, in.h}, Rect{inRight, in.y, a.x + a.w - inRight, in.h}})
+      if (!empty(r)) out.push_back(r);
+  }
+  return out;
+}
+
 // Marks the commands of `a` and `b` that belong to a longest common subsequence: those that
 // keep their place in the drawing order.
 void matchInOrder(const std::vector<DrawCmd>& a, const std::vector<DrawCmd>& b, std::vector<bool>& keptA,
@@ -120,7 +166,8 @@ const std::vector<Rect>& Repaint::areas(std::vector<Shape> shapes, const Letterb
   nextShapes_ = std::move(shapes);
   nextBox_ = box;
   areas_ = whole_ ? std::vector<Rect>{box.screen}
-                  : changedAreas(shown_, shownShapes_, next_, nextShapes_, redraw_, box.screen);
+                  : splitAtCovers(changedAreas(shown_, shownShapes_, next_, nextShapes_, redraw_, box.screen),
+                                  nextShapes_);
   redraw_.clear();
   return areas_;
 }

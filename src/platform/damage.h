@@ -55,7 +55,8 @@ class Repaint {
   const std::vector<DrawCmd>& take(const std::vector<DrawCmd>& cmds);
   // Where the taken list, with its shapes, changes the picture on the screen of `box`: all
   // of the screen with `whole` or a moved or resized canvas, nothing when the screen would
-  // show the same picture.
+  // show the same picture. An area that an opaque command's cover crosses, hiding much of
+  // what is drawn before it, comes as the part under the cover and the strips round it.
   const std::vector<Rect>& areas(std::vector<Shape> shapes, const Letterbox& box, bool whole);
   bool whole() const { return whole_; }
   // The taken commands that repaint `area`.
