@@ -5,7 +5,7 @@ FIRTREE_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev
 # The web build and its browser tests (./run --web, ./test) in Chromium, Firefox ESR and
 # WebKitGTK (its WebDriver runs MiniBrowser under Xvfb).
 FIRTREE_WEB_PACKAGES=(emscripten node-acorn chromium firefox-esr webkit2gtk-driver xvfb xauth fonttools
-  python3-brotli vorbis-tools terser)
+  python3-brotli vorbis-tools terser netpbm)
 
 firtree_missing_packages() {
   local missing=()

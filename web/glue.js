@@ -209,6 +209,12 @@ const FT = {
     return p;
   },
 
+  // Whether the picture can be drawn now: until then it draws nothing.
+  drawable(name) {
+    const p = FT.images.get(name);
+    return !!(p && p.img);
+  },
+
   tints: new Map(),
   // A picture multiplied by a colour, as a renderer's colour modulation does.
   tinted(name, img, r, g, b, w, h) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Stages the browser build's site: the packed assets (scene data and SVG pictures), the
-Ogg sounds (fetched after the first frame), the fonts subset to the game's own texts, the
-icons, the page, the manifest and a service worker that caches what the game needs.
+"""Stages the browser build's site: the packed assets (scene data, SVG pictures and where
+each is opaque), the Ogg sounds (fetched after the first frame), the fonts subset to the
+game's own texts, the icons, the page, the manifest and a service worker that caches what
+the game needs.
 Every file but the page, the manifest and the worker is published under a name with its
 content's hash, so that one name never has two contents; the worker's cache is named by
 the whole build's content. Prints the byte count per kind, as stored and as web/serve.py
@@ -18,6 +19,7 @@ import shutil
 import subprocess
 import sys
 import uuid
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from fontTools.ttLib import TTFont
@@ -83,8 +85,95 @@ def stage_data(assets: Path, built: Path, data: Path, sounds: Path) -> None:
     wanted.update({sounds / ogg.name: ogg for ogg in (built / "audio").glob("*.ogg")})
     for dst, src in sorted(wanted.items()):
         copy_if_newer(src, dst, stretched_svg if src.suffix == ".svg" else shutil.copy2)
-    for old in [p for folder in (data, sounds) for p in folder.rglob("*") if p.is_file() and p not in wanted]:
+    for old in [p for folder in (data, sounds) for p in folder.rglob("*")
+                if p.is_file() and p not in wanted and p != data / COVERS]:
         old.unlink()
+
+
+# Pictures are looked at rasterised at two odd sizes, their edges off the pixel grid: there
+# two shapes that only meet let the background show through between them, as they may on
+# a phone's canvas. A part opaque at both is opaque at any size.
+COVER_ZOOMS = (0.9137, 0.6173)
+MIN_COVER = 64 * 64  # raster pixels: a smaller opaque part hides too little to be worth it
+COVERS = "covers.json"  # in the data, beside the pictures
+
+
+def svg_size(svg: Path) -> tuple[float, float]:
+    root = re.search(r"<svg\b[^>]*>", svg.read_text(encoding="utf-8"))
+    w = re.search(r'\bwidth="([0-9.]+)"', root.group(0)) if root else None
+    h = re.search(r'\bheight="([0-9.]+)"', root.group(0)) if root else None
+    if not w or not h:
+        raise SystemExit(f"{svg}: no width and height on its <svg> element")
+    return float(w.group(1)), float(h.group(1))
+
+
+def alpha_of(svg: Path, zoom: float) -> tuple[int, int, bytes]:
+    """The picture's alpha plane, a byte a pixel, rasterised by librsvg at `zoom`."""
+    sw, sh = svg_size(svg)
+    w, h = max(1, round(sw * zoom)), max(1, round(sh * zoom))
+    png = subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), str(svg)], capture_output=True)
+    if png.returncode != 0:
+        raise SystemExit(f"{svg}: rsvg-convert failed: {png.stderr.decode().strip()}")
+    pgm = subprocess.run(["pngtopnm", "-alpha"], input=png.stdout, capture_output=True, check=True).stdout
+    _, size, _, pixels = pgm.split(b"\n", 3)
+    w, h = map(int, size.split())
+    return w, h, pixels
+
+
+def opaque_rect(a: bytes, w: int, h: int) -> list[int] | None:
+    """A rectangle of opaque pixels: the whole picture, or one its edges shrink to as long
+    as they cross a see-through pixel (a panel less its rounded corners), if all within it
+    is opaque (no seam between two shapes, no hole)."""
+    if a[(h // 2) * w + w // 2] != 255:
+        return None
+    x0, y0, x1, y1 = 0, 0, w, h
+    row = lambda y: a[y * w + x0 : y * w + x1].count(255) == x1 - x0
+    column = lambda x: a[y0 * w + x : (y1 - 1) * w + x + 1 : w].count(255) == y1 - y0
+    while (x1 - x0) * (y1 - y0) >= MIN_COVER:
+        bad = (not row(y0), not row(y1 - 1), not column(x0), not column(x1 - 1))
+        if not any(bad):
+            return [x0, y0, x1 - x0, y1 - y0] if opaque_within(a, w, h, x0, y0, x1, y1) else None
+        y0, y1, x0, x1 = y0 + bad[0], y1 - bad[1], x0 + bad[2], x1 - bad[3]
+    return None
+
+
+def opaque_within(a: bytes, w: int, h: int, x0: int, y0: int, x1: int, y1: int) -> bool:
+    return all(a[y * w + x0 : y * w + x1].count(255) == x1 - x0 for y in range(y0, y1))
+
+
+def cover_of(svg: Path) -> dict | None:
+    """The size of the picture's first raster and a rectangle of it that is opaque at any
+    size (what lies under it there need not be drawn), or None: the rectangle found in the
+    first, and opaque in the second too, but for its pixels on the edge."""
+    w, h, a = alpha_of(svg, COVER_ZOOMS[0])
+    cover = opaque_rect(a, w, h)
+    if not cover:
+        return None
+    w2, h2, a2 = alpha_of(svg, COVER_ZOOMS[1])
+    x, y, cw, ch = (v / d for v, d in zip(cover, (w, h, w, h)))
+    inner = (int(x * w2) + 1, int(y * h2) + 1, -int(-(x + cw) * w2) - 1, -int(-(y + ch) * h2) - 1)
+    return {"size": [w, h], "cover": cover} if opaque_within(a2, w2, h2, *inner) else None
+
+
+def write_covers(data: Path, cache: Path) -> None:
+    """Where each picture in the data is opaque, in the data (COVERS), by the picture's name
+    ("art/room1/bg"): width and height of the raster, then the opaque rectangle in its
+    pixels. Kept from the last build by content (and this script's), so that an unchanged
+    picture is not rasterised again."""
+    script = hashlib.sha1(Path(__file__).read_bytes()).hexdigest()
+    old = json.loads(cache.read_text(encoding="utf-8")) if cache.exists() else {}
+    known = old.get("covers", {}) if old.get("script") == script else {}
+    svgs = sorted(data.rglob("*.svg"))
+    digests = [hashlib.sha1(f.read_bytes()).hexdigest() for f in svgs]
+    todo = [(f, d) for f, d in zip(svgs, digests) if d not in known]
+    with ThreadPoolExecutor(max_workers=6) as pool:
+        for (_, d), cover in zip(todo, pool.map(lambda t: cover_of(t[0]), todo)):
+            known[d] = cover
+    kept = {d: known[d] for d in digests}
+    cache.write_text(json.dumps({"script": script, "covers": kept}), encoding="utf-8")
+    covers = {f.relative_to(data).with_suffix("").as_posix(): kept[d]["size"] + kept[d]["cover"]
+              for f, d in zip(svgs, digests) if kept[d]}
+    (data / COVERS).write_text(json.dumps(covers, separators=(",", ":")), encoding="utf-8")
 
 
 def subset_font(font: Path, text: str, out: Path) -> None:
@@ -264,6 +353,7 @@ def main() -> int:
         else:
             shutil.copy2(WEB / name, stage / name)
     stage_manifest(stage / "manifest.webmanifest")
+    write_covers(data, a.out / "covers-cache.json")
     pack_data(data, stage)
     publish(stage, site)
     print(f"web build in {site}:")

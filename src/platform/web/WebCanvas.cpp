@@ -2,11 +2,15 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/label.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 
 namespace eng::web {
@@ -35,11 +39,14 @@ EM_JS(void, jsBox, (float x, float y, float w, float h, float r, float g, float 
       { FT.box(x, y, w, h, r, g, b, a); });
 EM_JS(void, jsPicture, (const char* name, float x, float y, float w, float h, float r, float g, float b, float a),
       { FT.picture(UTF8ToString(name), x, y, w, h, r, g, b, a); });
+EM_JS(int, jsDrawable, (const char* name), { return FT.drawable(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(float, jsMeasure, (const char* text, int length, int px), { return FT.measure(UTF8ToString(text, length), px); });
 EM_JS(void, jsText, (const char* text, float x, float y, int px, float r, float g, float b, float a),
       { FT.text(UTF8ToString(text), x, y, px, r, g, b, a); });
 EM_JS(void, jsPixels, (const unsigned char* rgba, int pw, int ph, float x, float y, float w, float h, float a),
       { FT.pixels(HEAPU8.subarray(rgba, rgba + pw * ph * 4), pw, ph, x, y, w, h, a); });
+
+constexpr const char* kCoversFile = "/assets/covers.json";  // web/pack.py makes it
 
 // Font units to whole pixels, rounded up as FreeType rounds its size metrics.
 float pixels(float units, const float upem, int px) { return std::ceil(units * static_cast<float>(px) / upem); }
@@ -50,6 +57,30 @@ WebCanvas::WebCanvas() {
   float m[4];
   jsFontMetrics(m);
   metrics_ = {m[0] > 0 ? m[0] : 1000, m[1], m[2], m[3]};
+  loadCovers();
+}
+
+// Each picture's line: the width and height of the raster the build looked at, then the
+// rectangle of it that is opaque, in its pixels. A bad line is left out: that picture
+// covers nothing.
+void WebCanvas::loadCovers() {
+  std::ifstream in(kCoversFile);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!root.is_object()) return logLine(Channel::Asset, std::string(kCoversFile) + ": not a JSON object");
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    const nlohmann::json& v = it.value();
+    const bool numbers = v.is_array() && v.size() == 6 &&
+                         std::all_of(v.begin(), v.end(), [](const nlohmann::json& n) { return n.is_number(); });
+    const float w = numbers ? v[0].get<float>() : 0, h = numbers ? v[1].get<float>() : 0;
+    if (w <= 0 || h <= 0) {
+      logLine(Channel::Asset, std::string(kCoversFile) + ": bad cover for \"" + it.key() + "\"");
+      continue;
+    }
+    covers_[it.key()] = {v[2].get<float>() / w, v[3].get<float>() / h, v[4].get<float>() / w, v[5].get<float>() / h};
+  }
 }
 
 float WebCanvas::width() const { return jsWidth(); }
@@ -133,8 +164,8 @@ void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
 
 // Where a command can put pixels: its rectangle one output pixel wider all round (edges
 // off the pixel grid blend into their neighbours), a label its lines with room for
-// glyphs that reach past their advance. Only an opaque box covers what lies under it:
-// the browser does not say which pictures are see-through.
+// glyphs that reach past their advance. An opaque box covers what lies under it, and so
+// does a picture where the build found it opaque.
 Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   Shape s;
   const float pad = 1 / box.scale;
@@ -149,7 +180,27 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   s.bounds = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
   if (c.kind == DrawCmd::Kind::Box && toByte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
     s.cover = {r.x + pad, r.y + pad, r.w - 2 * pad, r.h - 2 * pad};
+  if (c.kind == DrawCmd::Kind::Picture) s.cover = pictureCover(c, box);
   return s;
+}
+
+// The page draws a picture from a bitmap of it placed on whole output pixels, maybe a
+// pixel short of its rectangle, which its rasteriser may blend at the edges of the opaque
+// part: the cover is the whole output pixels inside that part, one fewer all round. A
+// picture not decoded yet draws nothing, and covers nothing.
+Rect WebCanvas::pictureCover(const DrawCmd& c, const Letterbox& box) {
+  auto it = covers_.find(c.sprite);
+  if (it == covers_.end() || toByte(c.color.a) < 255) return {};
+  if (!drawable_.count(c.sprite)) {
+    if (!validResourceName(c.sprite) || !jsDrawable(c.sprite.c_str())) return {};
+    drawable_.insert(c.sprite);
+  }
+  const Rect& f = it->second;
+  const Rect o = toOutput({c.rect.x + f.x * c.rect.w, c.rect.y + f.y * c.rect.h, f.w * c.rect.w, f.h * c.rect.h}, box);
+  const float x0 = std::ceil(o.x) + 1, y0 = std::ceil(o.y) + 1;
+  const float x1 = std::floor(o.x + o.w) - 1, y1 = std::floor(o.y + o.h) - 1;
+  if (x1 <= x0 || y1 <= y0) return {};
+  return toCanvas({x0, y0, x1 - x0, y1 - y0}, box);
 }
 
 const LabelLayout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {

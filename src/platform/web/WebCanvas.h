@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,15 @@ class WebCanvas : public PictureOut {
   void drawPixels(const DrawCmd& c, const Letterbox& box);
   bool place(const DrawCmd& c, const Letterbox& box, Placed& out);
   Shape shape(const DrawCmd& c, const Letterbox& box);
+  Rect pictureCover(const DrawCmd& c, const Letterbox& box);
+  void loadCovers();
   const LabelLayout& layout(const DrawCmd& c, int px, int wrap);
 
   FontMetrics metrics_;
   std::map<std::string, LabelLayout> layouts_;
+  // Where the build found each picture opaque, as fractions of its size, by picture name.
+  std::map<std::string, Rect> covers_;
+  std::set<std::string> drawable_;  // of those, the pictures the page has decoded
   Repaint repaint_;
   bool whole_ = true;
   float scale_ = 1;  // output pixels a canvas unit, at the last draw
