@@ -141,7 +141,7 @@ void WebCanvas::prefetch(const std::vector<AheadPicture>& pictures) {
   lines.precision(9);  // a float exactly
   bool any = false;
   for (const AheadPicture& p : pictures) {
-    if (!validResourceName(p.name)) continue;
+    if (!validResourceName(p.name) || !handed_.insert(p.name).second) continue;
     lines << (any ? "\n" : "") << p.name;
     for (const Vec2& s : p.sizes) lines << ' ' << s.x << ' ' << s.y;
     any = true;

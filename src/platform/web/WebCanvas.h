@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/backend.h"
@@ -30,7 +31,8 @@ class WebCanvas : public PictureOut {
   bool draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) override;
   void invalidate() override { whole_ = true; }
   // Decoded by the page one at a time while it is idle, and drawn ahead at the size the
-  // scene data shows them at on this canvas.
+  // scene data shows them at on this canvas. Each picture is handed over once: the page
+  // keeps every picture it decoded.
   void prefetch(const std::vector<AheadPicture>& pictures) override;
   // True once (then false) when something drawn before looks different now, and the next
   // draw repaints it: the page was resized (all of it), a shown picture finished loading
@@ -60,6 +62,7 @@ class WebCanvas : public PictureOut {
   // Where the build found each picture opaque, as fractions of its size, by picture name.
   std::map<std::string, Rect> covers_;
   std::set<std::string> drawable_;  // of those, the pictures the page has decoded
+  std::unordered_set<std::string> handed_;  // pictures the page was asked to fetch ahead
   Repaint repaint_;
   bool whole_ = true;
   float scale_ = 1;  // output pixels a canvas unit, at the last draw
