@@ -50,9 +50,8 @@ const FT = {
     if (!FT.painted) FT.firstFrame();
     const ctx = FT.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = "#000";
-    ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+    FT.clearAround(0, 0, ctx.canvas.width, ctx.canvas.height, x, y, w, h);
+    FT.unfilled = [x, y, w, h];
     ctx.save();
     ctx.beginPath();
     ctx.rect(x, y, w, h);
@@ -63,14 +62,16 @@ const FT = {
   },
 
   // A part of the canvas repainted: cleared, and nothing drawn outside it nor outside the
-  // game's pixels (gx, gy, gw, gh). Cleared first, then clipped: WebKit lets a scaled SVG
-  // blend into the row next to its clip, which a whole repaint leaves once, not again and again.
+  // game's pixels (gx, gy, gw, gh). What lies off the game's pixels is cleared first, then
+  // clipped: WebKit lets a scaled SVG blend into the row next to its clip, which a whole
+  // repaint leaves once, not again and again.
   beginArea(x, y, w, h, gx, gy, gw, gh) {
     const ctx = FT.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = "#000";
-    ctx.fillRect(x, y, w, h);
+    FT.clearAround(x, y, w, h, gx, gy, gw, gh);
+    const ix = Math.max(x, gx), iy = Math.max(y, gy);
+    const iw = Math.min(x + w, gx + gw) - ix, ih = Math.min(y + h, gy + gh) - iy;
+    FT.unfilled = iw > 0 && ih > 0 ? [ix, iy, iw, ih] : null;
     ctx.save();
     ctx.beginPath();
     ctx.rect(x, y, w, h);
@@ -83,7 +84,67 @@ const FT = {
     FT.startPaint();
   },
 
+  // The screen's part of a repainted area is cleared as the first thing is drawn in it, but
+  // for what that paints opaque (a background: the whole screen's pixels filled for nothing
+  // at every frame).
+  unfilled: null, // [x, y, w, h]
+  clear(x, y, w, h) {
+    if (w <= 0 || h <= 0) return;
+    const ctx = FT.ctx;
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = "#000";
+    ctx.fillRect(x, y, w, h);
+  },
+  // Clears the parts of the rectangle outside the inner one, clipped to it.
+  clearAround(x, y, w, h, ix, iy, iw, ih) {
+    const x0 = Math.max(x, ix), y0 = Math.max(y, iy);
+    const x1 = Math.min(x + w, ix + iw), y1 = Math.min(y + h, iy + ih);
+    if (x1 <= x0 || y1 <= y0) return FT.clear(x, y, w, h);
+    FT.clear(x, y, w, y0 - y);
+    FT.clear(x, y1, w, y + h - y1);
+    FT.clear(x, y0, x0 - x, y1 - y0);
+    FT.clear(x1, y0, x + w - x1, y1 - y0);
+  },
+  // Before a draw: `cover` the whole pixels [x0, y0, x1, y1] it paints opaque, if any.
+  clearUnder(cover) {
+    const u = FT.unfilled;
+    if (!u) return;
+    FT.unfilled = null;
+    if (cover) FT.clearAround(u[0], u[1], u[2], u[3], cover[0], cover[1], cover[2] - cover[0], cover[3] - cover[1]);
+    else FT.clear(u[0], u[1], u[2], u[3]);
+  },
+  // Where each picture is opaque, as fractions of it: web/pack.py found it, WebCanvas reports
+  // a bad entry (here it covers nothing).
+  covers: null,
+  coverOf(name) {
+    if (!FT.covers) {
+      FT.covers = new Map();
+      const path = "/assets/covers.json";
+      if (!Module.FS.analyzePath(path).exists) return null;
+      let all = {};
+      try {
+        all = JSON.parse(Module.FS.readFile(path, { encoding: "utf8" }));
+      } catch {}
+      for (const [n, v] of Object.entries(all || {})) {
+        if (!Array.isArray(v) || v.length !== 6 || !v.every(Number.isFinite) || v[0] <= 0 || v[1] <= 0) continue;
+        FT.covers.set(n, [v[2] / v[0], v[3] / v[1], v[4] / v[0], v[5] / v[1]]);
+      }
+    }
+    return FT.covers.get(name) || null;
+  },
+  // The whole pixels a picture drawn there paints opaque for sure: one in from its opaque
+  // part, which the browser may blend at its edges (WebCanvas counts it so too).
+  coverAt(p, name, x, y, w, h, a) {
+    if (a < 1) return null;
+    if (p.cover === undefined) p.cover = FT.coverOf(name);
+    const f = p.cover;
+    if (!f) return null;
+    return [Math.ceil(x + f[0] * w) + 1, Math.ceil(y + f[1] * h) + 1,
+      Math.floor(x + (f[0] + f[2]) * w) - 1, Math.floor(y + (f[1] + f[3]) * h) - 1];
+  },
+
   end() {
+    FT.clearUnder(null);
     FT.ctx.restore();
     FT.painting = false;
   },
@@ -168,6 +229,7 @@ const FT = {
   },
 
   box(x, y, w, h, r, g, b, a) {
+    FT.clearUnder(null);
     const ctx = FT.ctx;
     ctx.globalAlpha = 1;
     ctx.fillStyle = FT.rgba(r, g, b, a);
@@ -338,7 +400,7 @@ const FT = {
     }
     r.paint = FT.paints;
     r.asked[0].add(size);
-    r.times = r.times.filter((t) => now - t < 1000);
+    while (r.times.length && now - r.times[0] >= 1000) r.times.shift();
     if (r.size !== size) {
       r.size = size;
       r.times.push(now);
@@ -362,6 +424,7 @@ const FT = {
       p.wanted = true;
       return;
     }
+    if (FT.unfilled) FT.clearUnder(FT.coverAt(p, name, x, y, w, h, a));
     const ctx = FT.ctx;
     ctx.globalAlpha = Math.min(1, a);
     const plain = r >= 1 && g >= 1 && b >= 1;
@@ -434,6 +497,7 @@ const FT = {
   },
 
   text(text, x, y, px, r, g, b, a) {
+    FT.clearUnder(null);
     const ctx = FT.ctx;
     ctx.globalAlpha = 1;
     ctx.font = FT.font(px);
@@ -445,6 +509,7 @@ const FT = {
 
   pixelCanvases: new Map(),
   pixels(rgba, pw, ph, x, y, w, h, a) {
+    FT.clearUnder(null);
     let key = `${pw}x${ph}:`;
     for (let i = 0; i < rgba.length; i++) key += String.fromCharCode(rgba[i]);
     let c = FT.pixelCanvases.get(key);

@@ -1,18 +1,25 @@
 // The ending's moving pictures: fairies that grow are drawn scaled from a few bitmaps, not
 // rasterised anew for each size; one that has stopped growing is copied from a bitmap of
-// its size, not scaled; and what its frames repaint is the frame painted whole.
+// its size, not scaled; the opaque background is not cleared beneath at every frame; and
+// what its frames repaint is the frame painted whole.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { eachEngine, errorsOf, openPage, phone, untilScene } from "./browser.mjs";
 
 await eachEngine((env) => {
-  test("the ending's fairies are rasterised a few times, copied once still, and its parts repaint rightly", async () => {
+  test("the ending's fairies are rasterised a few times, copied once still, its background not cleared, its parts repaint rightly", async () => {
     const context = await env.browser.newContext(phone);
     const page = await openPage(context);
     await page.goto(`${env.server.url}?scene=EndAnimation`);
     await untilScene(page, "EndAnimation");
     await page.evaluate(() => {
       window.rasterised = 0;
+      window.cleared = 0; // canvas pixels filled black
+      const fill = FT.ctx.fillRect;
+      FT.ctx.fillRect = function (x, y, w, h) {
+        if (this.fillStyle === "#000000") window.cleared += Math.abs(w * h);
+        return fill.call(this, x, y, w, h);
+      };
       window.draws = []; // [paint, picture, w, h, scaled]
       let drawing = null;
       const picture = FT.picture;
@@ -33,6 +40,8 @@ await eachEngine((env) => {
     await page.waitForTimeout(4000);
     const rasterised = await page.evaluate(() => window.rasterised);
     assert.ok(rasterised <= 45, `${rasterised} pictures rasterised in 4 s of the ending`);
+    const [cleared, screen] = await page.evaluate(() => [window.cleared, FT.canvas.width * FT.canvas.height]);
+    assert.ok(cleared < screen, `${(cleared / screen).toFixed(1)} screens cleared in 4 s of the ending`);
     assert.equal(await page.evaluate(() => firtree.repaintErrors()), 0, "what is shown is the frame painted whole");
     // By 6 s all have stopped growing, most of them seconds before.
     await page.waitForTimeout(2500);
