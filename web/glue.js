@@ -357,12 +357,15 @@ const FT = {
     return c;
   },
 
-  // A picture reaching past the screen's sides that has no bitmap yet is rasterised in the
-  // columns on the screen only (a wide background: a third less to rasterise in its first
-  // frame); once it shows other columns than the first time (it moves), as a whole.
+  // A picture wider than the screen, reaching past its sides, that has no bitmap yet is
+  // rasterised in the columns on the screen only (a wide background: a third less to
+  // rasterise in its first frame); once it shows other columns than the first time (it
+  // moves), as a whole. A smaller one past a side is most likely flying in: its part
+  // would serve one frame.
   screenPart(p, img, w, h, x) {
     w = Math.max(1, Math.round(w));
     h = Math.max(1, Math.round(h));
+    if (w <= FT.columns[1] - FT.columns[0]) return null;
     const left = Math.max(0, FT.columns[0] - x), right = Math.min(w, FT.columns[1] - x);
     if ((left === 0 && right === w) || right <= left || FT.known(p, w, h)) return null;
     const part = p.part;
