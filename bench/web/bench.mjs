@@ -58,8 +58,9 @@ function floorSite() {
 }
 
 // Counts the page's animation-frame requests, and stamps taps: the time from a pointerup
-// to the end of the next animation frame's task (a message posted from that frame runs
-// once its rendering is done).
+// to the end of the next animation frame's task. A task of the highest priority posted from
+// that frame runs once its rendering is done, before the page's own tasks that were waiting
+// (a save the tap started, say), which would otherwise count as the frame's.
 const pageProbe = () => {
   window.benchRafs = 0;
   const raf = window.requestAnimationFrame.bind(window);
@@ -69,15 +70,14 @@ const pageProbe = () => {
   };
   window.benchTaps = [];
   window.benchEvents = [];
-  const channel = new MessageChannel();
   let pending = null;
-  channel.port1.onmessage = () => {
+  const done = () => {
     if (pending !== null) window.benchTaps.push(performance.now() - pending);
     pending = null;
   };
   window.addEventListener("pointerup", (e) => {
     pending = e.timeStamp;
-    raf(() => channel.port2.postMessage(0));
+    raf(() => scheduler.postTask(done, { priority: "user-blocking" }));
   }, true);
   new PerformanceObserver((list) => {
     for (const e of list.getEntries()) if (e.interactionId) window.benchEvents.push([e.interactionId, e.duration]);
