@@ -326,11 +326,11 @@ const FT = {
     return FT.keep(p, w * 65536 + h, c);
   },
   // The bitmap of the picture at this size or a pixel off it, if there is one.
-  near: [0, 0, -1, 0, 1, 0, 0, -1, 0, 1, -1, -1, 1, 1, -1, 1, 1, -1],
+  offSizes: [0, 0, -1, 0, 1, 0, 0, -1, 0, 1, -1, -1, 1, 1, -1, 1, 1, -1], // dw, dh
   known(p, w, h) {
     if (!p.sizes) return null;
-    for (let i = 0; i < FT.near.length; i += 2) {
-      const c = p.sizes.get((w + FT.near[i]) * 65536 + h + FT.near[i + 1]);
+    for (let i = 0; i < FT.offSizes.length; i += 2) {
+      const c = p.sizes.get((w + FT.offSizes[i]) * 65536 + h + FT.offSizes[i + 1]);
       if (c) return c;
     }
     return null;
@@ -384,7 +384,7 @@ const FT = {
   },
 
   // True while the picture is asked at a third new size within a second, at a size it was
-  // not asked at in the paint before.
+  // not asked at in both paints before.
   paints: 0, // paints begun: the areas of one draw list are one paint
   inPaint: false,
   startPaint() {
