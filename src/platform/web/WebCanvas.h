@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/backend.h"
@@ -62,7 +61,7 @@ class WebCanvas : public PictureOut {
   // Where the build found each picture opaque, as fractions of its size, by picture name.
   std::map<std::string, Rect> covers_;
   std::set<std::string> drawable_;  // of those, the pictures the page has decoded
-  std::unordered_set<std::string> handed_;  // pictures the page was asked to fetch ahead
+  std::set<std::string> handed_;    // pictures the page was asked to fetch ahead
   Repaint repaint_;
   bool whole_ = true;
   float scale_ = 1;  // output pixels a canvas unit, at the last draw
