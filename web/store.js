@@ -80,10 +80,14 @@ FT.store = {
     const tx = FT.store.db.transaction("store", "readwrite", { durability: "strict" });
     const os = tx.objectStore("store");
     for (const [key, text] of Object.entries(entries)) os.put(text, key);
-    return new Promise((ok, fail) => {
+    const done = new Promise((ok, fail) => {
       tx.oncomplete = () => ok();
       tx.onabort = () => fail(tx.error || new DOMException("aborted", "AbortError"));
     });
+    // Committed now, not when this task ends: a page going away (begun in its pagehide)
+    // would otherwise drop the transaction with it.
+    tx.commit?.();
+    return done;
   },
 
   async load() {

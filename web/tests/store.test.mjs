@@ -1,5 +1,5 @@
 // Saves in the browser that survive what phones do: a killed browser, a page hidden
-// mid-save, a second tab, full storage, an older version's store, keys of a newer one, a
+// mid-save or gone right after a tap, a second tab, full storage, an older version's store, keys of a newer one, a
 // store no play can reach. The killed browser and the page hidden mid-save in Chromium; the
 // others in each engine (two tabs: not WebKit, whose driver opens each page in a browser of
 // its own).
@@ -121,6 +121,20 @@ await eachEngine((env) => {
     await saves(page);
     assert.match((await storeInPage(page)).main, /"presentScene": "room2"/);
     assert.deepEqual(page.errors, []);
+    await context.close();
+  });
+
+  test("a tap's save survives the page reloaded as soon as the tap is answered", async () => {
+    const context = await env.browser.newContext(phone);
+    const page = await openPage(context);
+    await page.goto(env.server.url);
+    await newGameToRoom1(page);
+    await saves(page);
+    // Gone before the task after the tap's paint: the save starts as the page goes away.
+    await page.evaluate(() => window.addEventListener("pointerup", () => location.reload()));
+    await tap(page, "Gotoroom2");
+    await continueGame(page, "room2");
+    assert.deepEqual(await errorsOf(page), []);
     await context.close();
   });
 
