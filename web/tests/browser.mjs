@@ -167,6 +167,7 @@ export function fullDisk(start = false) {
     const tx = open.apply(this, args);
     if (window.storageFull && args[1] === "readwrite") {
       Object.defineProperty(tx, "error", { value: new DOMException("the disk is full", "QuotaExceededError") });
+      tx.commit = () => {}; // the abort below stands for the commit a full disk refuses
       queueMicrotask(() => tx.abort());
     }
     return tx;

@@ -1,8 +1,8 @@
 // Saves in the browser that survive what phones do: a killed browser, a page hidden
-// mid-save or gone right after a tap, a second tab, full storage, an older version's store, keys of a newer one, a
-// store no play can reach. The killed browser and the page hidden mid-save in Chromium; the
-// others in each engine (two tabs: not WebKit, whose driver opens each page in a browser of
-// its own).
+// mid-save or gone right after a tap, a second tab, full storage, an older version's store,
+// keys of a newer one, a store no play can reach. The killed browser and the page hidden
+// mid-save in Chromium; the others in each engine (two tabs: not WebKit, whose driver opens
+// each page in a browser of its own).
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
