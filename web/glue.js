@@ -113,35 +113,6 @@ const FT = {
     if (cover) FT.clearAround(u[0], u[1], u[2], u[3], cover[0], cover[1], cover[2] - cover[0], cover[3] - cover[1]);
     else FT.clear(u[0], u[1], u[2], u[3]);
   },
-  // Where each picture is opaque, as fractions of it: web/pack.py found it, WebCanvas reports
-  // a bad entry (here it covers nothing).
-  covers: null,
-  coverOf(name) {
-    if (!FT.covers) {
-      FT.covers = new Map();
-      const path = "/assets/covers.json";
-      if (!Module.FS.analyzePath(path).exists) return null;
-      let all = {};
-      try {
-        all = JSON.parse(Module.FS.readFile(path, { encoding: "utf8" }));
-      } catch {}
-      for (const [n, v] of Object.entries(all || {})) {
-        if (!Array.isArray(v) || v.length !== 6 || !v.every(Number.isFinite) || v[0] <= 0 || v[1] <= 0) continue;
-        FT.covers.set(n, [v[2] / v[0], v[3] / v[1], v[4] / v[0], v[5] / v[1]]);
-      }
-    }
-    return FT.covers.get(name) || null;
-  },
-  // The whole pixels a picture drawn there paints opaque for sure: one in from its opaque
-  // part, which the browser may blend at its edges (WebCanvas counts it so too).
-  coverAt(p, name, x, y, w, h, a) {
-    if (a < 1) return null;
-    if (p.cover === undefined) p.cover = FT.coverOf(name);
-    const f = p.cover;
-    if (!f) return null;
-    return [Math.ceil(x + f[0] * w) + 1, Math.ceil(y + f[1] * h) + 1,
-      Math.floor(x + (f[0] + f[2]) * w) - 1, Math.floor(y + (f[1] + f[3]) * h) - 1];
-  },
 
   end() {
     FT.clearUnder(null);
@@ -421,13 +392,14 @@ const FT = {
     return c;
   },
 
-  picture(name, x, y, w, h, r, g, b, a) {
+  // [cx0, cy0, cx1, cy1): the whole pixels it paints opaque for sure (none when cx1 <= cx0).
+  picture(name, x, y, w, h, r, g, b, a, cx0, cy0, cx1, cy1) {
     const p = FT.image(name);
     if (!p.img) {
       p.wanted = true;
       return;
     }
-    if (FT.unfilled) FT.clearUnder(FT.coverAt(p, name, x, y, w, h, a));
+    if (FT.unfilled) FT.clearUnder(cx1 > cx0 && cy1 > cy0 ? [cx0, cy0, cx1, cy1] : null);
     const ctx = FT.ctx;
     ctx.globalAlpha = Math.min(1, a);
     const plain = r >= 1 && g >= 1 && b >= 1;

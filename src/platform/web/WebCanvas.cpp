@@ -37,8 +37,11 @@ EM_JS(void, jsBeginArea, (float x, float y, float w, float h, float gx, float gy
 EM_JS(void, jsEnd, (), { FT.end(); });
 EM_JS(void, jsBox, (float x, float y, float w, float h, float r, float g, float b, float a),
       { FT.box(x, y, w, h, r, g, b, a); });
-EM_JS(void, jsPicture, (const char* name, float x, float y, float w, float h, float r, float g, float b, float a),
-      { FT.picture(UTF8ToString(name), x, y, w, h, r, g, b, a); });
+// With the whole pixels it paints opaque for sure, [cx0, cy0, cx1, cy1) (none when cx1 <= cx0).
+EM_JS(void, jsPicture,
+      (const char* name, float x, float y, float w, float h, float r, float g, float b, float a, float cx0, float cy0,
+       float cx1, float cy1),
+      { FT.picture(UTF8ToString(name), x, y, w, h, r, g, b, a, cx0, cy0, cx1, cy1); });
 EM_JS(int, jsDrawable, (const char* name), { return FT.drawable(UTF8ToString(name)) ? 1 : 0; });
 EM_JS(float, jsMeasure, (const char* text, int length, int px), { return FT.measure(UTF8ToString(text, length), px); });
 EM_JS(void, jsText, (const char* text, float x, float y, int px, float r, float g, float b, float a),
@@ -154,9 +157,7 @@ void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
   const Color& k = c.color;
   switch (c.kind) {
     case DrawCmd::Kind::Box: jsBox(r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a); break;
-    case DrawCmd::Kind::Picture:
-      if (validResourceName(c.sprite)) jsPicture(c.sprite.c_str(), r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a);
-      break;
+    case DrawCmd::Kind::Picture: drawPicture(c, box); break;
     case DrawCmd::Kind::Label: drawLabel(c, box); break;
     case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
   }
@@ -180,7 +181,10 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   s.bounds = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
   if (c.kind == DrawCmd::Kind::Box && toByte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
     s.cover = {r.x + pad, r.y + pad, r.w - 2 * pad, r.h - 2 * pad};
-  if (c.kind == DrawCmd::Kind::Picture) s.cover = pictureCover(c, box);
+  if (c.kind == DrawCmd::Kind::Picture) {
+    const Rect o = coverPixels(c, box);
+    if (o.w > 0) s.cover = toCanvas(o, box);
+  }
   return s;
 }
 
@@ -188,7 +192,7 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
 // pixel short of its rectangle, which its rasteriser may blend at the edges of the opaque
 // part: the cover is the whole output pixels inside that part, one fewer all round. A
 // picture not decoded yet draws nothing, and covers nothing.
-Rect WebCanvas::pictureCover(const DrawCmd& c, const Letterbox& box) {
+Rect WebCanvas::coverPixels(const DrawCmd& c, const Letterbox& box) {
   auto it = covers_.find(c.sprite);
   if (it == covers_.end() || toByte(c.color.a) < 255) return {};
   if (!drawable_.count(c.sprite)) {
@@ -200,7 +204,16 @@ Rect WebCanvas::pictureCover(const DrawCmd& c, const Letterbox& box) {
   const float x0 = std::ceil(o.x) + 1, y0 = std::ceil(o.y) + 1;
   const float x1 = std::floor(o.x + o.w) - 1, y1 = std::floor(o.y + o.h) - 1;
   if (x1 <= x0 || y1 <= y0) return {};
-  return toCanvas({x0, y0, x1 - x0, y1 - y0}, box);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The page clears what it repaints under the first picture drawn there but where that
+// picture covers it.
+void WebCanvas::drawPicture(const DrawCmd& c, const Letterbox& box) {
+  if (!validResourceName(c.sprite)) return;
+  const Rect r = toOutput(c.rect, box), o = coverPixels(c, box);
+  const Color& k = c.color;
+  jsPicture(c.sprite.c_str(), r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a, o.x, o.y, o.x + o.w, o.y + o.h);
 }
 
 const LabelLayout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {

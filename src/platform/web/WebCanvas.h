@@ -48,11 +48,13 @@ class WebCanvas : public PictureOut {
     int px = 0;
   };
   void drawCmd(const DrawCmd& c, const Letterbox& box);
+  void drawPicture(const DrawCmd& c, const Letterbox& box);
   void drawLabel(const DrawCmd& c, const Letterbox& box);
   void drawPixels(const DrawCmd& c, const Letterbox& box);
   bool place(const DrawCmd& c, const Letterbox& box, Placed& out);
   Shape shape(const DrawCmd& c, const Letterbox& box);
-  Rect pictureCover(const DrawCmd& c, const Letterbox& box);
+  // The whole output pixels the picture paints opaque for sure (empty when none).
+  Rect coverPixels(const DrawCmd& c, const Letterbox& box);
   void loadCovers();
   const LabelLayout& layout(const DrawCmd& c, int px, int wrap);
 
