@@ -117,7 +117,11 @@ bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
   scale_ = box.scale;
   const std::vector<DrawCmd>& list = repaint_.take(cmds);
   std::vector<Shape> shapes;
-  for (const DrawCmd& c : list) shapes.push_back(shape(c, box));
+  std::vector<Rect> covers;  // each command's, in output pixels: the shape's and the page's
+  for (const DrawCmd& c : list) {
+    covers.push_back(coverPixels(c, box));
+    shapes.push_back(shape(c, covers.back(), box));
+  }
   const std::vector<Rect>& areas = repaint_.areas(std::move(shapes), box, whole_);
   whole_ = false;
   if (areas.empty()) return false;  // the screen would show the same picture
@@ -131,7 +135,7 @@ bool WebCanvas::draw(const std::vector<DrawCmd>& cmds, const Letterbox& box) {
     const float x0 = std::floor(out.x), y0 = std::floor(out.y);
     if (repaint_.whole()) jsBegin(gx, gy, gw, gh);
     else jsBeginArea(x0, y0, std::ceil(out.x + out.w) - x0, std::ceil(out.y + out.h) - y0, gx, gy, gw, gh);
-    for (size_t i : repaint_.commandsFor(a)) drawCmd(list[i], box);
+    for (size_t i : repaint_.commandsFor(a)) drawCmd(list[i], covers[i], box);
     jsEnd();
   }
   repaint_.shown();
@@ -152,12 +156,12 @@ void WebCanvas::prefetch(const std::vector<AheadPicture>& pictures) {
   if (any) jsPrefetch(lines.str().c_str(), scale_);
 }
 
-void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
+void WebCanvas::drawCmd(const DrawCmd& c, const Rect& cover, const Letterbox& box) {
   const Rect r = toOutput(c.rect, box);
   const Color& k = c.color;
   switch (c.kind) {
     case DrawCmd::Kind::Box: jsBox(r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a); break;
-    case DrawCmd::Kind::Picture: drawPicture(c, box); break;
+    case DrawCmd::Kind::Picture: drawPicture(c, cover, box); break;
     case DrawCmd::Kind::Label: drawLabel(c, box); break;
     case DrawCmd::Kind::Pixels: drawPixels(c, box); break;
   }
@@ -167,7 +171,7 @@ void WebCanvas::drawCmd(const DrawCmd& c, const Letterbox& box) {
 // off the pixel grid blend into their neighbours), a label its lines with room for
 // glyphs that reach past their advance. An opaque box covers what lies under it, and so
 // does a picture where the build found it opaque.
-Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
+Shape WebCanvas::shape(const DrawCmd& c, const Rect& cover, const Letterbox& box) {
   Shape s;
   const float pad = 1 / box.scale;
   Rect r = c.rect;
@@ -181,10 +185,7 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
   s.bounds = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
   if (c.kind == DrawCmd::Kind::Box && toByte(c.color.a) == 255 && r.w > 2 * pad && r.h > 2 * pad)
     s.cover = {r.x + pad, r.y + pad, r.w - 2 * pad, r.h - 2 * pad};
-  if (c.kind == DrawCmd::Kind::Picture) {
-    const Rect o = coverPixels(c, box);
-    if (o.w > 0) s.cover = toCanvas(o, box);
-  }
+  if (cover.w > 0) s.cover = toCanvas(cover, box);
   return s;
 }
 
@@ -193,6 +194,7 @@ Shape WebCanvas::shape(const DrawCmd& c, const Letterbox& box) {
 // part: the cover is the whole output pixels inside that part, one fewer all round. A
 // picture not decoded yet draws nothing, and covers nothing.
 Rect WebCanvas::coverPixels(const DrawCmd& c, const Letterbox& box) {
+  if (c.kind != DrawCmd::Kind::Picture) return {};
   auto it = covers_.find(c.sprite);
   if (it == covers_.end() || toByte(c.color.a) < 255) return {};
   if (!drawable_.count(c.sprite)) {
@@ -209,11 +211,12 @@ Rect WebCanvas::coverPixels(const DrawCmd& c, const Letterbox& box) {
 
 // The page clears what it repaints under the first picture drawn there but where that
 // picture covers it.
-void WebCanvas::drawPicture(const DrawCmd& c, const Letterbox& box) {
+void WebCanvas::drawPicture(const DrawCmd& c, const Rect& cover, const Letterbox& box) {
   if (!validResourceName(c.sprite)) return;
-  const Rect r = toOutput(c.rect, box), o = coverPixels(c, box);
+  const Rect r = toOutput(c.rect, box);
   const Color& k = c.color;
-  jsPicture(c.sprite.c_str(), r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a, o.x, o.y, o.x + o.w, o.y + o.h);
+  jsPicture(c.sprite.c_str(), r.x, r.y, r.w, r.h, k.r, k.g, k.b, k.a, cover.x, cover.y, cover.x + cover.w,
+            cover.y + cover.h);
 }
 
 const LabelLayout& WebCanvas::layout(const DrawCmd& c, int px, int wrap) {

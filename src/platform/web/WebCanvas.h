@@ -47,13 +47,14 @@ class WebCanvas : public PictureOut {
     float left = 0, top = 0, ascent = 0;
     int px = 0;
   };
-  void drawCmd(const DrawCmd& c, const Letterbox& box);
-  void drawPicture(const DrawCmd& c, const Letterbox& box);
+  void drawCmd(const DrawCmd& c, const Rect& cover, const Letterbox& box);
+  void drawPicture(const DrawCmd& c, const Rect& cover, const Letterbox& box);
   void drawLabel(const DrawCmd& c, const Letterbox& box);
   void drawPixels(const DrawCmd& c, const Letterbox& box);
   bool place(const DrawCmd& c, const Letterbox& box, Placed& out);
-  Shape shape(const DrawCmd& c, const Letterbox& box);
-  // The whole output pixels the picture paints opaque for sure (empty when none).
+  Shape shape(const DrawCmd& c, const Rect& cover, const Letterbox& box);
+  // The whole output pixels a picture paints opaque for sure (empty when none, and for
+  // anything but a picture).
   Rect coverPixels(const DrawCmd& c, const Letterbox& box);
   void loadCovers();
   const LabelLayout& layout(const DrawCmd& c, int px, int wrap);
